@@ -5,6 +5,7 @@
 
 #include "app/frame_timer.h"
 #include "app/settings.h"
+#include "app/skipped_addons.h"
 #include "app/startup_report.h"
 #include "audio/sound_system.h"
 #include "game/game.h"
@@ -91,6 +92,8 @@ void GameApplication::idle() {
     // The game starts once the device has shown a frame; loading happens inside this pass.
     const bool starting = device_->presented() && !game_;
     if (starting) {
+        // Now that the window is open the player can be told which add-ons were left out.
+        reportSkippedArchives();
         game_ = std::make_unique<Game>();
         game = game_.get();
         game_->initialise();

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "archive/archive_damage.h"
 #include "archive/archive_reader.h"
 #include "platform/ascii_text.h"
 #include "platform/message_box.h"
@@ -40,6 +41,7 @@ struct Offer {
 
 struct Catalogue {
     std::vector<AddOnArchive> archives;  // sorted by file name
+    std::vector<SkippedArchive> skipped;  // in file name order
     // Every name that some description offers (ASCII lower case) with the archives offering
     // it in catalogue order: the same archives, in the same order, that a walk over all
     // descriptions with offers() would find.
@@ -121,11 +123,34 @@ bool offersUnder(const KEYVALUE& description, const char* prefix, const char* na
     }
     return false;
 }
+
+// Reads the archive's directory and description; false (and `reason` says why) when the game
+// must leave it out. A usable archive keeps its directory for the first lookups.
+bool openArchive(AddOnArchive& archive, std::string* reason) {
+    std::error_code sizeError, timeError;
+    const std::uintmax_t size = std::filesystem::file_size(archive.path, sizeError);
+    const auto time = std::filesystem::last_write_time(archive.path, timeError);
+    ArchiveDirectory directory;
+    if (sizeError || timeError || !readArchiveDirectory(archive.path.c_str(), &directory)) {
+        *reason = "the file cannot be read";
+        return false;
+    }
+    char* text = nullptr;
+    if (notAnArchiveReason(directory, size).empty())
+        text = readArchiveMember(archive.path.c_str(), directory.entries[0]);
+    *reason = archiveSkipReason(directory, size, text);
+    if (reason->empty()) archive.description.parse(text);
+    std::free(text);
+    if (!reason->empty()) return false;
+    archive.cache = {true, size, time, std::move(directory)};
+    return true;
+}
 }  // namespace
 
 void buildCatalogue() {
     std::vector<AddOnArchive>& list = archives();
     list.clear();
+    catalogue().skipped.clear();
     catalogue().offersByName.clear();
     std::vector<std::string> names;
     std::error_code error;
@@ -138,22 +163,29 @@ void buildCatalogue() {
     for (const std::string& name : names) {
         AddOnArchive archive;
         archive.path = "add-ons/" + name;
-        char* text = readDescription(archive.path.c_str());
-        if (!text) continue;  // vanished or unreadable since it was listed
-        archive.description.parse(text);
-        std::free(text);
+        std::string reason;
+        // One stranger's damaged add-on must not stop the game: it is left out and reported.
+        if (!openArchive(archive, &reason)) {
+            catalogue().skipped.push_back({archive.path, reason});
+            continue;
+        }
         indexOffers(list.size(), archive.description);
         list.push_back(std::move(archive));
     }
 }
 
-bool addArchiveFirst(const char* path) {
+const std::vector<SkippedArchive>& skippedArchives() {
+    return catalogue().skipped;
+}
+
+bool addArchiveFirst(const char* path, std::string* reason) {
     AddOnArchive archive;
     archive.path = path ? path : "";
-    char* text = readDescription(archive.path.c_str());
-    if (!text) return false;
-    archive.description.parse(text);
-    std::free(text);
+    std::string why;
+    if (!openArchive(archive, &why)) {
+        if (reason) *reason = why;
+        return false;
+    }
     std::vector<AddOnArchive>& list = archives();
     list.insert(list.begin(), std::move(archive));
     // The index names archives by position: build it again.

@@ -4,14 +4,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "archive/archive_directory.h"
 #include "archive/key_value.h"
 
 // Lists "add-ons/*.tr2" of the current folder, sorted by name, and parses each archive's
-// description. Calling it again rebuilds the catalogue from scratch. A malformed description
-// ends the process (exit code -1), as KEYVALUE::parse does.
+// description. Calling it again rebuilds the catalogue from scratch. An archive that is not one,
+// or whose description does not parse, is left out: none of its files or items are offered, and
+// skippedArchives() says why.
 void buildCatalogue();
+
+struct SkippedArchive {
+    std::string path;    // "add-ons/" and the file name
+    std::string reason;  // as `tr2tool check` words it
+};
+// The archives the last buildCatalogue left out, in file name order.
+const std::vector<SkippedArchive>& skippedArchives();
 
 // The file `name` from the first archive that offers it and holds it: a malloc buffer of its
 // size + 1 bytes ending in NUL, owned by the caller; `*size` gets the size. Never null: a name
@@ -20,8 +30,9 @@ char* loadFile(const char* name, size_t* size = nullptr);
 
 // Puts the archive at `path` (in any folder) before every other archive, until the next
 // buildCatalogue, so that the names it offers are found there first. Tools use it to hand files
-// from disk to code that loads by name. False when the archive cannot be read.
-bool addArchiveFirst(const char* path);
+// from disk to code that loads by name. False when the archive cannot be read or is damaged as
+// buildCatalogue would leave it out; `reason` then says why.
+bool addArchiveFirst(const char* path, std::string* reason = nullptr);
 
 // loadFile for callers that handle a missing file themselves: null when no archive provides it.
 char* findFile(const char* name, size_t* size = nullptr);

@@ -60,12 +60,17 @@ void applyStateBytes(const std::vector<uint8_t>& bytes, SeenModels& seen, int32_
     }
     seen.names.clear();
     std::string name;
-    for (size_t i = kNamesOffset; i < bytes.size() && bytes[i] != 0; ++i) {
+    bool tooLong = false;
+    for (size_t i = kNamesOffset;
+         i < bytes.size() && bytes[i] != 0 && seen.names.size() < kSeenNamesLimit; ++i) {
         if (bytes[i] == '\n') {
-            seen.names.push_back(name);
+            if (!name.empty() && !tooLong) seen.names.push_back(name);
             name.clear();
+            tooLong = false;
         } else if (name.size() < kSeenNameMax) {
             name.push_back(static_cast<char>(bytes[i]));
+        } else {
+            tooLong = true;
         }
     }
     // A last name without its "\n" is not a name.
@@ -80,6 +85,6 @@ void saveState(const SeenModels& seen, const int32_t* variables) {
 void loadState(SeenModels& seen, int32_t* variables) {
     if (!variables) return;
     std::vector<uint8_t> bytes;
-    if (!readScrambledFile(kStateFileName, &bytes)) return;
+    if (!readScrambledFile(kStateFileName, &bytes, kStateFileLimit)) return;
     applyStateBytes(bytes, seen, variables);
 }

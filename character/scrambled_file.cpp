@@ -2,6 +2,7 @@
 #include "character/scrambled_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,17 +81,29 @@ bool writeScrambledFile(const char* fileName, const uint8_t* data, size_t length
 
 bool readScrambledFile(const char* fileName, std::vector<uint8_t>* bytes, size_t limit) {
     if (!fileName || !bytes) return false;
-    std::FILE* file = std::fopen(fileName, "rb");
-    if (!file) return false;
+    // Without blocking, and only a regular file: a save replaced by a pipe or a device (a link
+    // to /dev/zero) would otherwise hold up the start or never end.
+    const int fd = ::open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     // Read in pieces: the size is whatever the file delivers, never a count taken on trust.
     std::vector<uint8_t> content;
     uint8_t piece[65536];
-    size_t n;
-    while (content.size() < limit &&
-           (n = std::fread(piece, 1, std::min(sizeof piece, limit - content.size()), file)) > 0)
+    bool failed = false;
+    while (content.size() < limit) {
+        const ssize_t n = ::read(fd, piece, std::min(sizeof piece, limit - content.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failed = n < 0;
+            break;
+        }
         content.insert(content.end(), piece, piece + n);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
+    }
+    ::close(fd);
     if (failed) return false;
     scrambleBytes(content.data(), content.size());
     *bytes = std::move(content);

@@ -17,5 +17,5 @@ void scrambleBytes(uint8_t* data, size_t length);
 // mix. False (and the old file untouched) when it cannot be written.
 bool writeScrambledFile(const char* fileName, const uint8_t* data, size_t length);
 // The whole file (or its first `limit` bytes), unscrambled; false when it cannot be opened or
-// read.
+// read, or is no regular file (a pipe or a device).
 bool readScrambledFile(const char* fileName, std::vector<uint8_t>* bytes, size_t limit = SIZE_MAX);

@@ -5,6 +5,7 @@
 
 constexpr unsigned MB_OK = 0x00;
 constexpr unsigned MB_ICONERROR = 0x10;
+constexpr unsigned MB_ICONWARNING = 0x30;
 
 // Shows `text` under `caption`; both are CP932 bytes. Returns when the user has closed it.
 void messageBox(const char* text, const char* caption, unsigned style);

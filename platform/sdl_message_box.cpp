@@ -14,7 +14,9 @@ void installMessageBoxDialog() {
     if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) return;
     setMessageBoxDisplay([](const char* text, const char* caption, unsigned style) {
         if (!videoAvailable()) return;
-        const Uint32 flags = (style & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+        const Uint32 flags = (style & MB_ICONWARNING) == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
+                             : (style & MB_ICONERROR)              ? SDL_MESSAGEBOX_ERROR
+                                                                   : SDL_MESSAGEBOX_INFORMATION;
         SDL_ShowSimpleMessageBox(flags, caption, text, nullptr);
     });
 }

@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 root=$(pwd)
 
+# The program's own switches (TR2_STARTUP_REPORT ends the game at its first frame) must not reach
+# the programs under test from the caller's environment.
+for v in $(compgen -e | grep '^TR2' || true); do unset "$v"; done
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 export GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"

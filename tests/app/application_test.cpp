@@ -6,6 +6,7 @@
 
 #include "app/application.h"
 #include "app/frame_timer.h"
+#include "app/skipped_addons.h"
 #include "app/tracked_object.h"
 
 namespace {
@@ -76,4 +77,21 @@ TEST(FrameTimer, MeasuresFromTheLastResetAndFallsBackToSixteenMilliseconds) {
     none.available = false;
     none.tick();
     EXPECT_EQ(none.step(), 0.016f);
+}
+
+TEST(SkippedAddOns, TheMessageNamesEachArchiveWithItsReasonAndStaysShort) {
+    EXPECT_EQ(skippedArchivesMessage({}), "");
+    std::vector<SkippedArchive> skipped = {
+        {"add-ons/bad.tr2", "the description does not parse: line 2 has no '='"},
+        {"add-ons/\xE3\x81\x82.tr2", "not a TR2 archive: the file (3 bytes) is shorter"},
+    };
+    const std::string text = skippedArchivesMessage(skipped);
+    EXPECT_NE(text.find("add-ons/bad.tr2: the description does not parse: line 2 has no '='\n"),
+              std::string::npos);
+    // The file system's UTF-8 name ("あ") is CP932 in the message.
+    EXPECT_NE(text.find("add-ons/\x82\xA0.tr2: not a TR2 archive"), std::string::npos);
+    skipped.assign(25, {"add-ons/x.tr2", "reason"});
+    const std::string many = skippedArchivesMessage(skipped);
+    EXPECT_NE(many.find("... and 5 more\n"), std::string::npos);
+    EXPECT_LT(many.size(), 1000u);
 }

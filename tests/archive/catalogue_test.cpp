@@ -154,15 +154,14 @@ TEST_F(Catalogue, ThousandsOfArchives) {
     EXPECT_EQ(fileSize("F5000.TXT"), 5u);
 }
 
-TEST_F(Catalogue, EmptyFileIsAnArchiveThatOffersNothing) {
+TEST_F(Catalogue, EmptyFileIsLeftOutAndReported) {
     writeBytes("add-ons/a.tr2", "", 0);
     addArchive("b.tr2", "NAME=b\nFILE_0=f\n", {archiveMember("f", "x")});
     buildCatalogue();
-    int count = 0;
-    const KEYVALUE* const* table = listArchives(nullptr, &count);
-    ASSERT_EQ(count, 2);
-    EXPECT_EQ(table[0]->size(), 0u);
+    EXPECT_EQ(names(nullptr), std::vector<std::string>{"b"});
     EXPECT_EQ(load("f"), "x");
+    ASSERT_EQ(skippedArchives().size(), 1u);
+    EXPECT_EQ(skippedArchives()[0].path, "add-ons/a.tr2");
 }
 
 TEST_F(Catalogue, MissingFileShowsTheMessageAndExits) {
@@ -190,13 +189,48 @@ TEST_F(Catalogue, NoAddOnsFolderMeansEmpty) {
     EXPECT_EXIT(loadFile("font.bin"), ::testing::ExitedWithCode(255), "font\\.bin");
 }
 
-TEST_F(Catalogue, MalformedDescriptionEndsTheBuild) {
-    addArchive("good.tr2", "NAME=good\n", {});
-    // Our writer refuses such a description, so this one is patched in by hand: the raw
-    // "NAME=good\n" at the end of the file becomes "NAMExgood\n".
-    std::vector<uint8_t> bytes = readBytes("add-ons/good.tr2");
-    bytes[bytes.size() - 6] = 'x';
-    writeBytes("add-ons/bad.tr2", bytes.data(), bytes.size());
-    EXPECT_EXIT(buildCatalogue(), ::testing::ExitedWithCode(255), "");
+TEST_F(Catalogue, DamagedArchivesAreLeftOutAndReported) {
+    addArchive("good.tr2", "NAME=good\nTYPE=t\nFILE_0=f\n", {archiveMember("f", "good")});
+    // Our writer refuses a malformed description, so these are patched in by hand: the raw
+    // "NAME=x\n" at the end of the file loses its "=" or its key.
+    addArchive("a_noequals.tr2", "TYPE=t\nNAME=x\n", {});
+    addArchive("b_emptykey.tr2", "TYPE=t\nNAME=x\n", {});
+    std::vector<uint8_t> bytes = readBytes("add-ons/a_noequals.tr2");
+    bytes[bytes.size() - 3] = 'x';
+    writeBytes("add-ons/a_noequals.tr2", bytes.data(), bytes.size());
+    bytes = readBytes("add-ons/b_emptykey.tr2");
+    std::fill(bytes.end() - 7, bytes.end() - 3, ' ');
+    writeBytes("add-ons/b_emptykey.tr2", bytes.data(), bytes.size());
+    // A directory that runs past the end of the file, and a file too short for one.
+    bytes = readBytes("add-ons/good.tr2");
+    bytes[16 + 32] = 0xF0;  // entry 0's data offset: a directory of hundreds of entries
+    bytes[16 + 33] = 0x7F;
+    writeBytes("add-ons/c_directory.tr2", bytes.data(), bytes.size());
+    writeBytes("add-ons/d_short.tr2", "TR2", 3);
+
+    buildCatalogue();
+    EXPECT_EQ(names("t"), std::vector<std::string>{"good"});
+    EXPECT_EQ(load("f"), "good");
+    const std::vector<SkippedArchive>& skipped = skippedArchives();
+    ASSERT_EQ(skipped.size(), 4u);
+    const std::pair<const char*, const char*> want[] = {
+        {"add-ons/a_noequals.tr2", "the description does not parse: line 2 has no '='"},
+        {"add-ons/b_emptykey.tr2", "the description does not parse: line 2 has an empty key"},
+        {"add-ons/c_directory.tr2", "not a TR2 archive: the directory"},
+        {"add-ons/d_short.tr2", "not a TR2 archive: the file (3 bytes) is shorter"},
+    };
+    for (size_t i = 0; i < skipped.size(); ++i) {
+        EXPECT_EQ(skipped[i].path, want[i].first);
+        EXPECT_EQ(skipped[i].reason.rfind(want[i].second, 0), 0u) << skipped[i].reason;
+    }
+    // `tr2tool check` words the same reasons; a tool's archive of its own is refused alike.
+    std::string reason;
+    EXPECT_FALSE(addArchiveFirst("add-ons/a_noequals.tr2", &reason));
+    EXPECT_EQ(reason, skipped[0].reason);
+    buildCatalogue();
+    EXPECT_EQ(skippedArchives().size(), 4u);
+    std::filesystem::remove_all("add-ons");
+    buildCatalogue();
+    EXPECT_TRUE(skippedArchives().empty());
 }
 }  // namespace

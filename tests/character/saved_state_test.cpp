@@ -123,7 +123,8 @@ TEST_F(SavedStateTest, ShortAndUnterminatedFilesUseWhatCanBeRead) {
         std::vector<uint8_t> bytes(516, 0);
         bytes[4] = 5;    // variable 128
         bytes[512] = 9;  // variable 255
-        bytes.insert(bytes.end(), tail.begin(), tail.end());
+        bytes.resize(516 + tail.size());
+        std::copy(tail.begin(), tail.end(), bytes.begin() + 516);
         return bytes;
     };
     const struct {
@@ -138,13 +139,13 @@ TEST_F(SavedStateTest, ShortAndUnterminatedFilesUseWhatCanBeRead) {
         {"last name without its line end", withNames("a\nbc"), 5, 0, 9, {"a"}},
         {"no terminating zero", withNames("a\nbc\n"), 5, 0, 9, {"a", "bc"}},
         {"stops at the first zero", withNames(std::string("a\n\0bc\n", 6)), 5, 0, 9, {"a"}},
-        {"long name cut to 63",
-         withNames(std::string(100, 'z') + "\n"),
+        {"a name of 63 bytes is kept, longer ones are no name",
+         withNames(std::string(63, 'y') + "\n" + std::string(64, 'z') + "\nc\n"),
          5,
          0,
          9,
-         {std::string(63, 'z')}},
-        {"empty lines are kept", withNames("\nb\n"), 5, 0, 9, {"", "b"}},
+         {std::string(63, 'y'), "c"}},
+        {"empty lines are no name", withNames("\n\nb\n\n"), 5, 0, 9, {"b"}},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(writeScrambledFile(kStateFileName, c.content.data(), c.content.size()));
@@ -249,4 +250,40 @@ TEST_F(SavedStateTest, AnInterruptedSaveLeavesTheOldOrTheNewFile) {
         const std::vector<uint8_t> now = unscrambled("big.dat");
         EXPECT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
     }
+}
+
+TEST_F(SavedStateTest, DamagedStateFilesAreReadWithinBounds) {
+    // A 20 MB file of line breaks: no names, and no more read than a real list can fill.
+    std::vector<uint8_t> breaks(516, 0);
+    breaks.resize(20u << 20, '\n');
+    ASSERT_TRUE(writeScrambledFile(kStateFileName, breaks.data(), breaks.size()));
+    loadState(seen, variables);
+    EXPECT_TRUE(seen.names.empty());
+
+    // Names enough for several full lists: the list stops at its limit.
+    std::vector<uint8_t> many(516, 0);
+    for (size_t i = 0; i < kSeenNamesLimit + 100; ++i) {
+        const std::string name = "n" + std::to_string(i) + "\n";
+        many.insert(many.end(), name.begin(), name.end());
+    }
+    ASSERT_TRUE(writeScrambledFile(kStateFileName, many.data(), many.size()));
+    loadState(seen, variables);
+    ASSERT_EQ(seen.names.size(), kSeenNamesLimit);
+    EXPECT_EQ(seen.names.back(), "n" + std::to_string(kSeenNamesLimit - 1));
+
+    // Neither a device nor a pipe is read: the start goes on with what it has.
+    for (const std::string what : {"device", "pipe"}) {
+        std::filesystem::remove(kStateFileName);
+        if (what == "device") {
+            std::filesystem::create_symlink("/dev/zero", kStateFileName);
+        } else {
+            ASSERT_EQ(mkfifo(kStateFileName, 0600), 0);
+        }
+        seen.names = {"kept"};
+        variables[128] = 3;
+        loadState(seen, variables);
+        EXPECT_EQ(seen.names, std::vector<std::string>{"kept"}) << what;
+        EXPECT_EQ(variables[128], 3) << what;
+    }
+    std::filesystem::remove(kStateFileName);
 }

@@ -1,6 +1,10 @@
 # Shell helpers of the end-to-end tests: starting under Xvfb, a runtime folder of their own,
-# waiting for the game's window and for a process to end. Sourced by the test scripts; `fail`
-# is theirs.
+# waiting for the game's window, for a condition and for a process to end, and screenshots by
+# Print Screen. Sourced by the test scripts; `fail` is theirs.
+
+# The program's own switches change what it does (TR2_STARTUP_REPORT ends it at its first frame):
+# a caller's environment must not reach the runs under test.
+unset TR2_STARTUP_REPORT TR2_PRINT_SETTINGS TR2_GL_PLAIN_SPRITES
 
 # Runs the calling script again inside a new Xvfb of the given size (WxH), with "--inner"
 # before its arguments, on SDL's X11 driver.
@@ -42,4 +46,49 @@ wait_exit() {  # waits up to 20 s for a child process; its exit code goes into $
   fi
   code=0
   wait "$pid" || code=$?
+}
+
+# Runs COMMAND every 0.3 s until it succeeds, for up to SECONDS; false when it never did. The
+# machine may be busy: every test waits for the state it needs, never for a fixed time.
+wait_for() {  # SECONDS COMMAND...
+  local end=$(( $(date +%s) + $1 )); shift
+  while :; do
+    "$@" && return 0
+    [ "$(date +%s)" -lt "$end" ] || return 1
+    sleep 0.3
+  done
+}
+
+# Print Screen in the focused game window; prints the new file's name once the game wrote it.
+shots=0
+screenshot() {
+  xdotool key Print
+  local end=$(( $(date +%s) + 60 )) n
+  while :; do
+    n=$(ls screenshot/*.bmp 2>/dev/null | wc -l)
+    [ "$n" -gt "$shots" ] && break
+    [ "$(date +%s)" -lt "$end" ] || { echo "no screenshot came" >&2; return 1; }
+    sleep 0.1
+  done
+  shots=$n
+  ls -t screenshot/*.bmp | head -n 1
+}
+
+# Takes screenshots until two in a row, at least a second apart, differ in fewer than LIMIT bytes
+# (default 2000): a camera path or a glide has come to rest. Prints the last one.
+wait_still() {  # SECONDS [LIMIT]
+  local end=$(( $(date +%s) + $1 )) limit=${2:-2000} last next
+  last=$(screenshot) || return 1
+  while :; do
+    sleep 1
+    next=$(screenshot) || return 1
+    if python3 - "$last" "$next" "$limit" <<'PY'
+import sys
+a, b = (open(f, "rb").read() for f in sys.argv[1:3])
+sys.exit(0 if len(a) == len(b) and sum(x != y for x, y in zip(a[54:], b[54:])) < int(sys.argv[3]) else 1)
+PY
+    then echo "$next"; return 0; fi
+    [ "$(date +%s)" -lt "$end" ] || return 1
+    last=$next
+  done
 }

@@ -28,56 +28,64 @@ fail() {
 }
 pixel() { python3 "$here/bmp_pixel.py" "$@"; }
 is_colour() { python3 "$here/bmp_pixel.py" "$@" >/dev/null; }
-
-
-shots=0
-screenshot() {  # Print Screen; prints the new file's name
-  xdotool key Print
-  for _ in $(seq 1 100); do
-    local n; n=$(ls screenshot/*.bmp 2>/dev/null | wc -l)
-    [ "$n" -gt "$shots" ] && break
-    sleep 0.1
-  done
-  shots=$(ls screenshot/*.bmp 2>/dev/null | wc -l)
-  ls -t screenshot/*.bmp | head -n 1
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+# The last screenshot taken, for the checks after a wait.
+shot=""
+shows() {  # X Y RRGGBB: takes a screenshot; true when the pixel has the colour
+  shot=$(screenshot) && is_colour "$shot" "$1" "$2" "$3"
+}
+typed() {  # the first line's glyphs, from (78, 416) in 26-pixel cells, show in white
+  shows 400 560 2040C0 || return 1
+  for x in $(seq 80 2 240); do [ "$(pixel "$shot" "$x" 430)" = "FFFFFF" ] && return 0; done
+  return 1
+}
+turn_page_to_choice() {  # clicks the message window until the choice shows
+  click 400 500
+  wait_for 3 shows 400 260 20C040
+}
+moved_from() {  # X: the figure's centre is elsewhere now
+  shot=$(screenshot) && [ "$(pixel "$shot" --red-centre)" != "$1" ]
+}
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+quit_by_clicks() {  # clicks the last page until the game has ended by %Q
+  click 400 500
+  wait_for 3 ended
 }
 
-
-click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.4; }
+# An add-on a stranger got wrong: its description has a line without "=". The game leaves it out,
+# says so, and plays on.
+python3 - add-ons/zz_broken.tr2 <<'PY'
+import struct, sys
+text = b"TYPE=hair\nNAMEbroken\n"
+entry = b"KEYVALUE".ljust(32, b"\0") + struct.pack("<4I", 64, len(text), len(text), 0)
+open(sys.argv[1], "wb").write(bytes(16) + entry + text)
+PY
 
 echo "== first start: text, choice, camera, music, quit"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=audio.raw "$tr2" -window >tr2.out 2>tr2.err &
 pid=$!
 wid=$(wait_window) || fail "no window appeared"
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-sleep 3
-shot=$(screenshot)
-is_colour "$shot" 400 560 2040C0 || fail "no message window: $(pixel "$shot" 400 560)"
-white=0
-for x in $(seq 80 2 240); do  # the first line's glyphs, from (78, 416) in 26-pixel cells
-  [ "$(pixel "$shot" "$x" 430)" = "FFFFFF" ] && white=$((white + 1))
-done
-[ "$white" -gt 0 ] || fail "no text typed into the message window"
+wait_for 60 typed || fail "no text typed into the message window: $(pixel "$shot" 400 560)"
+grep -q "add-ons/zz_broken.tr2: the description does not parse: line 2 has no '='" tr2.err ||
+  fail "the broken add-on was not reported"
 figure_x=$(pixel "$shot" --red-centre)
 [ "$figure_x" -gt 300 ] && [ "$figure_x" -lt 500 ] || fail "figure not in the middle: $figure_x"
 
-click 400 500   # the page's click wait
-sleep 1
-shot=$(screenshot)
-is_colour "$shot" 400 260 20C040 || fail "no choice menu: $(pixel "$shot" 400 260)"
+# The page's click wait (a click while the page is still typed only finishes it).
+wait_for 60 turn_page_to_choice || fail "no choice menu: $(pixel "$shot" 400 260)"
 ! is_colour "$shot" 400 560 2040C0 || fail "message window shown during the choice"
 
-click 400 260   # "はい"
-sleep 1.5
-before=$(pixel "$(screenshot)" --red-centre)
+click 400 260   # "はい": a camera path that holds at its end, and the last page
+wait_for 60 shows 400 560 2040C0 || fail "the choice did not lead to the last page"
+still=$(wait_still 60) || fail "the camera path did not come to rest"
+before=$(pixel "$still" --red-centre)
 xdotool mousemove --window "$wid" 600 300 mousedown 1
-for x in 620 640 660 680 700; do xdotool mousemove --window "$wid" "$x" 300; sleep 0.05; done
+for x in 620 640 660 680 700; do xdotool mousemove --window "$wid" "$x" 300; done
 xdotool mouseup 1
-sleep 0.5
-after=$(pixel "$(screenshot)" --red-centre)
-[ "$before" != "$after" ] || fail "the camera drag moved nothing ($before)"
+wait_for 60 moved_from "$before" || fail "the camera drag moved nothing ($before)"
 
-click 400 500   # the last page, then %Q
+wait_for 60 quit_by_clicks || fail "the last page's click did not end the game"
 wait_exit "$pid"
 [ "$code" = 0 ] || fail "the first run ended with $code"
 [ -f tr2state.dat ] || fail "no tr2state.dat written"
@@ -90,10 +98,8 @@ SDL_AUDIODRIVER=dummy "$tr2" -window >tr2.out 2>tr2.err &
 pid=$!
 wid=$(wait_window) || fail "no window appeared on the second start"
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-sleep 3
-shot=$(screenshot)
-is_colour "$shot" 150 150 E0E020 || fail "the second start did not read the state"
-click 400 500
+wait_for 60 shows 150 150 E0E020 || fail "the second start did not read the state"
+wait_for 60 quit_by_clicks || fail "the second start's page did not end the game"
 wait_exit "$pid"
 [ "$code" = 0 ] || fail "the second run ended with $code"
 echo "PASS"

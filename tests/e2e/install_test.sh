@@ -38,13 +38,11 @@ ln -s /nowhere/else.tr2 "$data/add-ons/else.tr2"
 
 "$prefix/bin/tr2-launch" -window 2>launch.err &
 pid=$!
-for _ in $(seq 1 150); do
-  xdotool search --name "^ Tavrel 2 \[" >/dev/null 2>&1 && break
-  sleep 0.2
-done
-xdotool search --name "^ Tavrel 2 \[" >/dev/null 2>&1 || fail "no game window: $(cat launch.err)"
+wid=$(wait_window) || fail "no game window: $(cat launch.err)"
 [ "$(readlink "/proc/$pid/cwd")" = "$data" ] || fail "the game runs in $(readlink "/proc/$pid/cwd")"
-sleep 1
+# The game runs on the installed add-ons once it shows a frame (its screenshot lands in the data folder).
+xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+(cd "$data" && screenshot >/dev/null) || fail "the game shows no frame: $(cat launch.err)"
 kill -0 "$pid" 2>/dev/null || fail "the game ended: $(cat launch.err)"
 kill -TERM "$pid"
 code=0; wait "$pid" || code=$?

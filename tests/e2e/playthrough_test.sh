@@ -56,16 +56,6 @@ layer_place() { awk -v n="$2" '$2 == n { print $3, $4, $5, $6; exit }' "layers_$
 
 is_colour() { python3 "$here/bmp_pixel.py" "$@" >/dev/null; }
 
-shots=0
-screenshot() {
-  xdotool key Print
-  for _ in $(seq 1 50); do
-    [ "$(ls screenshot/*.bmp 2>/dev/null | wc -l)" -gt "$shots" ] && break
-    sleep 0.1
-  done
-  shots=$(ls screenshot/*.bmp 2>/dev/null | wc -l)
-  ls -t screenshot/*.bmp | head -n 1
-}
 # Takes screenshots until the pixel (X, Y) has the colour, for up to SECONDS; with "read", clicks
 # the message window between them, as a reader turning the pages would.
 wait_colour() {  # X Y RRGGBB SECONDS [read]
@@ -86,7 +76,19 @@ keep() {  # NAME SCREENSHOT
   [ -n "${TR2_SHOTS_DIR:-}" ] && /usr/bin/convert "$2" "$TR2_SHOTS_DIR/$1.png"
   return 0
 }
-click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep "${3:-1}"; }
+# Clicks are queued events that the game takes in order; what a click leads to is waited for.
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+shows() { is_colour "$(screenshot)" "$@"; }
+hidden() { ! shows "$@"; }
+changed_from() {  # SCREENSHOT: a new screenshot differs from it in many places
+  python3 - "$1" "$(screenshot)" <<'PY'
+import sys
+a, b = (open(f, "rb").read() for f in sys.argv[1:3])
+sys.exit(0 if sum(x != y for x, y in zip(a[54:], b[54:])) > 30000 else 1)
+PY
+}
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+click_until_ended() { click 400 500; wait_for 1.5 ended; }
 
 # The scrambled saves: XOR with the C runtime's generator from 7318, each value modulo 255.
 decode() {
@@ -108,6 +110,8 @@ read -r win_px win_py window_colour < <(opaque_point inter.psd window) || fail "
 window_x=$((win_x + win_px)); window_y=$((win_y + win_py))
 item_x=$(( (800 - item_w) / 2 + item_px ))
 pitch=$((item_h + 16))
+# Two screenshots of a scene at rest differ by the heroine's idle motion and blinks alone.
+still_limit=20000
 
 echo "== title"
 "$tr2" -window >tr2.out 2>tr2.err &
@@ -122,27 +126,22 @@ click 400 $((title_y + item_h / 2))   # はじめから
 
 echo "== pages, Return, Space"
 wait_colour "$window_x" "$window_y" "$window_colour" 60 || fail "no message window"
-xdotool key Return; sleep 0.5
+xdotool key Return
 click 400 500
-xdotool key space; sleep 1
-! is_colour "$(screenshot)" "$window_x" "$window_y" "$window_colour" || fail "Space did not hide the interface"
-xdotool key space; sleep 1
-shot=$(screenshot)
-is_colour "$shot" "$window_x" "$window_y" "$window_colour" || fail "Space did not show the interface again"
-keep scene "$shot"
+xdotool key space
+wait_for 30 hidden "$window_x" "$window_y" "$window_colour" || fail "Space did not hide the interface"
+xdotool key space
+wait_for 30 shows "$window_x" "$window_y" "$window_colour" ||
+  fail "Space did not show the interface again"
+keep scene "$(ls -t screenshot/*.bmp | head -n 1)"
 
 echo "== camera drag"
-sleep 2  # the page's camera path has ended and holds
-before=$(screenshot)
+# The page's camera path ends and holds; only then does a drag move the camera.
+before=$(wait_still 60 "$still_limit") || fail "the page's camera path did not come to rest"
 xdotool mousemove --window "$wid" 650 250 mousedown 1
-for x in $(seq 630 -20 350); do xdotool mousemove --window "$wid" "$x" 250; sleep 0.1; done
-xdotool mouseup 1; sleep 2
-after=$(screenshot)
-python3 - "$before" "$after" <<'PY' || fail "the camera drag changed nothing on screen"
-import sys
-a, b = (open(f, "rb").read() for f in sys.argv[1:3])
-sys.exit(0 if sum(x != y for x, y in zip(a[54:], b[54:])) > 30000 else 1)
-PY
+for x in $(seq 630 -20 350); do xdotool mousemove --window "$wid" "$x" 250; done
+xdotool mouseup 1
+wait_for 30 changed_from "$before" || fail "the camera drag changed nothing on screen"
 
 echo "== a choice by mouse"
 choice_y=$(( (600 - pitch * 3) / 2 ))
@@ -159,19 +158,19 @@ read -r load_x load_y _ _ < <(layer_place setup.psd menu3_a)
 read -r file_x file_y file_w file_h < <(layer_place setup.psd filebutton)
 read -r socks_x socks_y _ _ < <(layer_place setup.psd itembutton11)
 read -r shoes_x shoes_y _ _ < <(layer_place setup.psd itembutton12)
-click $((socks_x + 18)) $((socks_y + 18)) 2     # socks window
+click $((socks_x + 18)) $((socks_y + 18))     # socks window
 keep dress-up "$(screenshot)"
-click 528 128 2                                  # its remove cell
-click $((save_x + 70)) $((save_y + 20)) 2       # save window
-click $((file_x + file_w / 2)) $((file_y + file_h / 2)) 2   # outfit 01
-[ -f coordinate00.dat ] || fail "saving outfit 01 wrote no coordinate00.dat"
-click $((shoes_x + 18)) $((shoes_y + 18)) 2     # shoes window
-click 528 128 2                                  # shoes off
-click $((load_x + 70)) $((load_y + 20)) 2       # load window
-click $((file_x + file_w / 2)) $((file_y + file_h / 2)) 2   # outfit 01
-click $((save_x + 70)) $((save_y + 20)) 2
-click $((file_x + file_w / 2)) $((file_y + file_h / 2 + 40)) 2   # outfit 02
-[ -f coordinate01.dat ] || fail "saving outfit 02 wrote no coordinate01.dat"
+click 528 128                                  # its remove cell
+click $((save_x + 70)) $((save_y + 20))       # save window
+click $((file_x + file_w / 2)) $((file_y + file_h / 2))   # outfit 01
+wait_for 30 test -f coordinate00.dat || fail "saving outfit 01 wrote no coordinate00.dat"
+click $((shoes_x + 18)) $((shoes_y + 18))     # shoes window
+click 528 128                                  # shoes off
+click $((load_x + 70)) $((load_y + 20))       # load window
+click $((file_x + file_w / 2)) $((file_y + file_h / 2))   # outfit 01
+click $((save_x + 70)) $((save_y + 20))
+click $((file_x + file_w / 2)) $((file_y + file_h / 2 + 40))   # outfit 02
+wait_for 30 test -f coordinate01.dat || fail "saving outfit 02 wrote no coordinate01.dat"
 decode coordinate00.dat >outfit1.txt; decode coordinate01.dat >outfit2.txt
 cmp -s outfit1.txt outfit2.txt || fail "loading outfit 01 did not restore it"
 python3 - outfit1.txt <<'PY' || fail "outfit 01 is not the demo outfit without socks: $(tr '\0\n' '|/' <outfit1.txt | head -c 300)"
@@ -180,14 +179,12 @@ lines = open(sys.argv[1], "rb").read().split(b"\0")[0].split(b"\n")
 want = {0: b"body01.tmb", 4: b"", 11: b"shoes01.tmb", 12: b"hair01.tmb"}
 sys.exit(0 if all(lines[k] == v for k, v in want.items()) else 1)
 PY
-click $((close_x + 70)) $((close_y + 20)) 2     # とじる
+click $((close_x + 70)) $((close_y + 20))     # とじる
 
 echo "== back in the scene, Escape, the end"
 wait_colour "$window_x" "$window_y" "$window_colour" 60 || fail "the scenario did not go on after the dress-up screen"
-xdotool key Escape; sleep 2
-for _ in 1 2 3 4 5; do click 400 500 1.5; kill -0 "$pid" 2>/dev/null || break; done
-for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "Escape did not lead to the end"; }
+xdotool key Escape
+wait_for 60 click_until_ended || { kill "$pid"; fail "Escape did not lead to the end"; }
 code=0; wait "$pid" || code=$?
 [ "$code" = 0 ] || fail "the game ended with $code"
 [ -f tr2state.dat ] || fail "no tr2state.dat"

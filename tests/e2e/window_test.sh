@@ -37,14 +37,7 @@ code=0; timeout 20 "$tr2" -window 2>/dev/null || code=$?
 [ $(( $(date +%s) - start )) -lt 10 ] || fail "second instance did not end at once"
 
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-sleep 0.5
-xdotool key Print
-for _ in $(seq 1 150); do
-  ls screenshot/*.bmp >/dev/null 2>&1 && break
-  sleep 0.2
-done
-shot=$(ls screenshot/*.bmp 2>/dev/null | head -n 1) || true
-[ -n "$shot" ] || fail "Print Screen wrote no screenshot"
+shot=$(screenshot) || fail "Print Screen wrote no screenshot"
 [[ "$(basename "$shot")" =~ ^[\ 0-9A-F]{8}_0000\.bmp$ ]] || fail "screenshot name '$shot'"
 size=$(stat -c %s "$shot")
 [ "$size" = $((54 + 800 * 3 * 600)) ] || fail "screenshot has $size bytes"
@@ -60,7 +53,9 @@ pid=$!
 wid=$(wait_window) || fail "no window appeared"
 geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "1024x768" ] || fail "client area is $geometry, not 1024x768"
-sleep 1
+# The close box is for a game that runs: its first screenshot shows it does.
+xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+screenshot >/dev/null || fail "the 1024x768 game shows no frame"
 "$close_window" "$wid"
 wait_exit "$pid"
 [ "$code" = 0 ] || fail "closing the window ended the program with $code"

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "archive/archive_damage.h"
 #include "archive/lzss.h"
 #include "platform/encoding.h"
 #include "tools/tr2tool/tool_files.h"
@@ -37,28 +38,7 @@ std::vector<uint8_t> entryBytes(const LoadedArchive& archive, const ArchiveEntry
 }
 
 std::string notAnArchiveReason(const LoadedArchive& archive) {
-    const uint64_t size = archive.bytes.size();
-    if (size < kArchivePrefixSize) {
-        return "the file (" + std::to_string(size) +
-               " bytes) is shorter than its header and first entry (64 bytes)";
-    }
-    const ArchiveDirectory& directory = archive.directory;
-    const uint32_t descriptionOffset = directory.entries[0].dataOffset;
-    if (descriptionOffset < kArchivePrefixSize) {
-        return "entry 0's data offset " + std::to_string(descriptionOffset) +
-               " lies inside the header or entry 0";
-    }
-    if ((descriptionOffset - kArchiveHeaderSize) % kArchiveEntrySize != 0) {
-        return "the directory length " + std::to_string(descriptionOffset - kArchiveHeaderSize) +
-               " is not a multiple of 48";
-    }
-    const uint64_t directoryEnd =
-        kArchiveHeaderSize + uint64_t{directory.declaredCount} * kArchiveEntrySize;
-    if (directoryEnd > size) {
-        return "the directory (" + std::to_string(directory.declaredCount) +
-               " entries) runs past the end of the file (" + std::to_string(size) + " bytes)";
-    }
-    return "";
+    return notAnArchiveReason(archive.directory, archive.bytes.size());
 }
 
 std::vector<std::string> layoutProblems(const LoadedArchive& archive) {

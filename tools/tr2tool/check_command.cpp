@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_damage.h"
 #include "archive/archive_directory.h"
 #include "archive/catalogue.h"
 #include "archive/key_value.h"
@@ -35,9 +36,9 @@ std::vector<std::string> listingProblems(const LoadedArchive& archive) {
         return problems;
     const std::vector<uint8_t> text = entryBytes(archive, first);
     const std::string description(text.begin(), text.end());
-    std::string problem;
-    if (!checkKeyValueText(description.c_str(), &problem)) {
-        problems.push_back("the description does not parse: " + problem);
+    const std::string problem = descriptionProblem(description.c_str());
+    if (!problem.empty()) {
+        problems.push_back(problem);
         return problems;
     }
     KEYVALUE record;
