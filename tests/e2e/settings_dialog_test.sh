@@ -39,9 +39,14 @@ open_dialog() {  # starts tr2 without keywords and focuses its dialog; sets $pid
   env ${1:+TR2_PRINT_SETTINGS=1} "$tr2" >out.txt 2>err.txt &
   pid=$!
   dialog=$(find_window "^Tavrel 2 - 設定$") || fail "no settings dialog appeared"
+  # --sync returns once the dialog holds the keyboard focus.
   xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
-  sleep 0.5
 }
+
+# The list of sizes is a window of its own: its opening and closing show in the count of
+# visible windows.
+visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
+windows_are() { [ "$(visible_windows)" = "$1" ]; }
 
 no_game_window() {
   ! xdotool search --name "^ Tavrel 2 \[" >/dev/null 2>&1
@@ -76,10 +81,15 @@ $(cat out.txt)"
 
 echo "== the list picked from, Japanese names typed, an emptied name gets its default"
 open_dialog print
-xdotool key Tab space; sleep 0.5  # opens the list
-xdotool key Escape; sleep 0.5     # closes the list only
-xdotool key space; sleep 0.5      # opens it again
-xdotool key Return; sleep 0.5     # picks the selected row, the first
+closed=$(visible_windows)
+xdotool key Tab space  # opens the list
+wait_for 20 windows_are $((closed + 2)) || fail "the list of sizes did not open"
+xdotool key Escape     # closes the list only
+wait_for 20 windows_are "$closed" || fail "Escape did not close the list"
+xdotool key space      # opens it again
+wait_for 20 windows_are $((closed + 2)) || fail "the list of sizes did not open again"
+xdotool key Return     # picks the selected row, the first
+wait_for 20 windows_are "$closed" || fail "Return did not close the list"
 xdotool key Tab Tab ctrl+a BackSpace
 xdotool key Tab ctrl+a; xdotool type --delay 50 "花子"
 xdotool key Return
