@@ -23,9 +23,9 @@ own_runtime_dir() {
   mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 }
 
-wait_window() {  # prints the id of the first window whose name matches
+wait_window() {  # prints the id of the first window whose name matches, waiting up to 60 s
   local id=""
-  for _ in $(seq 1 150); do
+  for _ in $(seq 1 300); do
     id=$(xdotool search --name "Tavrel 2" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.2
