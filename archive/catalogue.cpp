@@ -211,6 +211,10 @@ bool readFileFrom(const char* name, const MemberReader& read) {
     return false;
 }
 
+bool isFileProvided(const char* name) {
+    return readFileFrom(name, [](const char*, const ArchiveEntry&) { return true; });
+}
+
 char* findFile(const char* name, size_t* size) {
     char* buffer = nullptr;
     readFileFrom(name, [&](const char* archivePath, const ArchiveEntry& entry) {

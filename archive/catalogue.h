@@ -42,6 +42,11 @@ char* findFile(const char* name, size_t* size = nullptr);
 using MemberReader = std::function<bool(const char* archivePath, const ArchiveEntry& entry)>;
 bool readFileFrom(const char* name, const MemberReader& read);
 
+// Whether loadFile finds `name`: some archive offers it (under a "FILE_" or "ICON_" key) and
+// holds it. Add-ons from strangers name files that may not exist; this lets a caller skip them
+// instead of ending the game.
+bool isFileProvided(const char* name);
+
 // The size of `name` in the first archive that lists it under a "FILE_" key and holds it, or 0.
 uint32_t fileSize(const char* name);
 

@@ -209,7 +209,9 @@ void DressUpScreen::openItems(int window) {
         if (window == 6 && record->find("UPPERONLY")) continue;
         const char* icon = valueOf(record, info->iconKey);
         const char* name = valueOf(record, "NAME");
-        // An item without an icon or a name cannot be shown as itself nor told apart.
+        // An item without an icon or a name cannot be shown as itself nor told apart; an icon
+        // that no add-on holds counts as none, rather than ending the game.
+        if (icon && !isFileProvided(icon)) icon = nullptr;
         const bool complete = icon && name;
         if (!icon || std::strcmp(icon, "nil") == 0) icon = "item_nil.psd";
         auto image = loadLayeredImage(icon);
@@ -275,7 +277,9 @@ void DressUpScreen::stepBackground(const Widget* widget) {
 
     sampleWidget_.reset();
     sampleImage_.reset();
-    if (const char* icon = valueOf(item, "ICON_0")) {
+    // A background add-on may name files that no add-on holds: those are left out.
+    const char* icon = valueOf(item, "ICON_0");
+    if (icon && isFileProvided(icon)) {
         sampleImage_ = loadLayeredImage(icon);
         sampleWidget_ =
             std::make_unique<Widget>(sampleX, sampleY, sampleImage_.get(), 0, nullptr, true, 0);
@@ -292,7 +296,7 @@ void DressUpScreen::stepBackground(const Widget* widget) {
         std::snprintf(motionKey, sizeof motionKey, "FILE_%d", slot * 2 + 1);
         if (const char* model = valueOf(item, modelKey)) {
             origins[slot].kept = false;
-            if (std::strcmp(model, "nil") != 0) {
+            if (std::strcmp(model, "nil") != 0 && isFileProvided(model)) {
                 auto stage = std::make_unique<ModelInstance>();
                 loadBody(stage.get(), model);
                 game_.drawList.add(stage.get());
@@ -302,7 +306,8 @@ void DressUpScreen::stepBackground(const Widget* widget) {
             game_.resetFrameTimer();
         }
         if (const char* motion = valueOf(item, motionKey)) {
-            if (std::strcmp(motion, "nil") != 0 && game_.modelSlots[slot]) {
+            if (std::strcmp(motion, "nil") != 0 && game_.modelSlots[slot] &&
+                isFileProvided(motion)) {
                 setMotion(game_.modelSlots[slot].get(), motion);
                 game_.modelSlots[slot]->time = 0;
             }

@@ -379,6 +379,36 @@ TEST_F(DressUpScreenTest, WithoutBackgroundsTheSelectorLeavesEverythingAlone) {
     EXPECT_EQ(screen_->backgroundSample(), nullptr);
 }
 
+TEST_F(DressUpScreenTest, FilesNoAddOnHoldsAreLeftOutInsteadOfEndingTheGame) {
+    moreAddOns = [](const fs::path& folder) {
+        // A stranger's add-ons that name an icon, a model and a motion nobody packed.
+        writeItem(folder, "hair_lost",
+                  "TYPE=HAIR\nNAME=hair_lost\nICON_0=lost.psd\nFILE_0=lost.tmb\n");
+        writeItem(folder, "hair_ok", "TYPE=HAIR\nNAME=hair_ok\nICON_0=ok.psd\nFILE_0=lost.tmb\n",
+                  "ok.psd");
+        writeItem(folder, "bg_lost", "TYPE=BG\nICON_0=lost.psd\nFILE_0=lost.tmb\nFILE_1=lost.tsb\n");
+    };
+    open();
+    game_->registerModel("hair_lost.tmb");
+    game_->registerModel("hair_ok.tmb");
+    clickCategory(1);
+    // The icon nobody holds counts as none: the cell shows the empty icon, dimmed.
+    ASSERT_EQ(screen_->grid().count(), 2);
+    EXPECT_EQ(screen_->grid().cell(0)->alpha, 128);
+    EXPECT_EQ(screen_->grid().cell(1)->alpha, 255);
+    CharacterInstance* figure = game_->figure(0);
+    ASSERT_NE(figure, nullptr);
+    clickCell(1);  // its model is missing: the part stays off
+    EXPECT_EQ(figure->parts[12], nullptr);
+
+    click(200, 570);  // the background whose files are all missing
+    EXPECT_EQ(currentBackgroundIndex(), 0);
+    EXPECT_EQ(screen_->backgroundSample(), nullptr);
+    EXPECT_EQ(game_->modelSlots[0], nullptr);
+    frames(3);
+    EXPECT_NE(game_->dressUpScreen, nullptr);
+}
+
 TEST(ItemGrid, KeepsAtMost4096CellsAndHidesThoseBeyondTheFirstPage) {
     ItemGrid grid;
     for (int i = 0; i < kItemCellLimit; ++i)
