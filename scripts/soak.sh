@@ -13,9 +13,7 @@ root=$(pwd)
 ./scripts/install-deps.sh
 for v in $(compgen -e | grep '^TR2' || true); do unset "$v"; done
 
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTR2_SANITIZE=ON -DTR2_BENCH=OFF "${launcher[@]}" >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTR2_SANITIZE=ON -DTR2_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$(nproc)" --target tr2 tr2tool tr2_content
 
 seed_folder=""

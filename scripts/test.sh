@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test headless, in a normal and an AddressSanitizer+UBSan build,
-# the audio tests (the ones with threads of their own) in a ThreadSanitizer build, and every
-# reader's fuzz harness for a few seconds over its seeds (clang, ASan+UBSan).
+# the audio tests (the ones with threads of their own) in a ThreadSanitizer build, every reader's
+# fuzz harness for a few seconds over its seeds (clang, ASan+UBSan), and a one-minute soak of the
+# sanitizer build under random input.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -40,4 +41,6 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz -j"$jobs" --target tr2_fuzzers
 echo "== build-fuzz: short fuzz runs"
 (cd build-fuzz && ctest --output-on-failure -j"$jobs" --timeout 120 -L fuzz)
+echo "== soak: the sanitizer build under random input on damaged add-ons"
+./scripts/soak.sh 60
 echo "All tests passed."
