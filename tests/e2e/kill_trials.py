@@ -182,6 +182,8 @@ def outfit_trial(n):
 
 for n in range(trials):
     (state_trial if n % 2 == 0 else outfit_trial)(n)
+    if (n + 1) % 20 == 0 and n + 1 < trials:
+        print("%d of %d trials, %d failed" % (n + 1, trials, len(failures)), flush=True)
 
 print("state: %d trials, the old file %d times, the new file %d times (a save takes %.2f ms)" % (
     sum(results["state"].values()), results["state"]["old"], results["state"]["new"],
