@@ -3,8 +3,8 @@
 either the old one or the new one, never anything else.
 
 Two kinds of trial, taken in turn:
-  state   the game starts on a large saved state and ends at its first frame (TR2_STARTUP_REPORT),
-          saving the state with one variable changed by the scenario's first command;
+  state   the game starts on a large saved state with an empty name in it and ends at its first
+          frame (TR2_STARTUP_REPORT), saving the state without that name;
   outfit  the dress-up screen is open and the mouse puts socks on and off, saving outfit 01 after
           each change, so that its file alternates between two outfits.
 The kill comes while a save is under way: once the save's temporary file has appeared, after a
@@ -34,11 +34,11 @@ def scramble(data):
     return bytes(out)
 
 
-def state_bytes(variable_200):
-    variables = [0] * 128
-    variables[200 - 128] = variable_200
+def state_bytes(damaged):
+    """A long seen list; the damaged one also holds an empty name, which the game drops when it
+    reads the file, so that the file it saves differs from the one it found."""
     names = b"".join(b"seen%05d\n" % i for i in range(60000))
-    return bytes(4) + struct.pack("<128i", *variables) + names + b"\0"
+    return bytes(516) + names + (b"\n" if damaged else b"") + b"\0"
 
 
 def outfit_bytes(socks):
@@ -115,8 +115,8 @@ def game_window():
     return out[0] if out else None
 
 
-old_state = scramble(state_bytes(0))
-new_state = scramble(state_bytes(7))
+old_state = scramble(state_bytes(True))
+new_state = scramble(state_bytes(False))
 outfits = {scramble(outfit_bytes(True)): "socks on", scramble(outfit_bytes(False)): "socks off"}
 
 results = {"state": {"old": 0, "new": 0}, "outfit": {"socks on": 0, "socks off": 0}}
@@ -143,6 +143,8 @@ def state_trial(n):
                         % (n, (delay or 0) * 1000, len(data)))
     else:
         results["state"][verdict] += 1
+        print("trial %d (state): killed %.2f ms into the save: the %s file" % (
+            n, (delay or 0) * 1000, verdict), flush=True)
 
 
 def outfit_trial(n):
@@ -178,12 +180,12 @@ def outfit_trial(n):
                         % (n, delay * 1000, len(data)))
     else:
         results["outfit"][verdict] += 1
+        print("trial %d (outfit): killed %.2f ms into a save: %s" % (n, delay * 1000, verdict),
+              flush=True)
 
 
 for n in range(trials):
     (state_trial if n % 2 == 0 else outfit_trial)(n)
-    if (n + 1) % 20 == 0 and n + 1 < trials:
-        print("%d of %d trials, %d failed" % (n + 1, trials, len(failures)), flush=True)
 
 print("state: %d trials, the old file %d times, the new file %d times (a save takes %.2f ms)" % (
     sum(results["state"].values()), results["state"]["old"], results["state"]["new"],

@@ -14,14 +14,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 tr2=$(realpath "$1"); make_addons=$(realpath "$2"); work=$3; font=$(realpath "$4"); trials=$5
 [ -f "$font" ] || { echo "FAIL: no font archive at $4 (build the content first)"; exit 1; }
 rm -rf "$work"; mkdir -p "$work/add-ons"; cp "$font" "$work/add-ons/"
-# First frame: a variable the state keeps. Then every item choosable, the figure, and the
-# dress-up screen, held open until the game is killed.
-printf '%%S200,=,7;%%S132,=,7318;%%ml0,figure;%%Z1;%%Q' >"$work/script.txt"
+# Every item choosable, the figure, and the dress-up screen, held open until the game is killed.
+printf '%%S132,=,7318;%%ml0,figure;%%Z1;%%Q' >"$work/script.txt"
 "$make_addons" "$work" "$work/script.txt"
-# A socks item wearing the stage model, with the test picture as its icon (both from the test set).
+# A socks item wearing the stage model, with the empty icon of two layers (both from the test set).
 python3 - "$work/add-ons/z_socks.tr2" <<'PY'
 import struct, sys
-text = b"TYPE=SOCKS\nNAME=stage\nFILE_0=stage.tmb\nICON_0=picture.psd\n"
+text = b"TYPE=SOCKS\nNAME=stage\nFILE_0=stage.tmb\nICON_0=item_nil.psd\n"
 entry = b"KEYVALUE".ljust(32, b"\0") + struct.pack("<4I", 64, len(text), len(text), 0)
 open(sys.argv[1], "wb").write(bytes(16) + entry + text)
 PY
