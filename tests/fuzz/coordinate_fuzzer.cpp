@@ -49,8 +49,10 @@ std::vector<std::string> textLines(const uint8_t* data, size_t size) {
     return lines;
 }
 
-// Add-ons are looked up ignoring ASCII case.
+// Add-ons are looked up ignoring ASCII case; a model file name ends in ".tmb" exactly (others
+// give a part without a model).
 bool isModel(const std::string& name) {
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".tmb") != 0) return false;
     std::string lower = name;
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -138,8 +138,8 @@ void coordinates() {
     names[7] = "nil.tmb";
     names[31] = "skirt.tmb";
     put("coordinate", "outfit.dat", coordinateBytes(names));
-    // Add-ons are found ignoring ASCII case: "Top.TMB" is not a ".tmb" name to skip, "bodY.tmb"
-    // is the body.
+    // Add-ons are found ignoring ASCII case: "bodY.tmb" is the body; "Top.TMB" is no model file
+    // name (it gives a part without a model).
     put("coordinate", "other-case.dat",
         coordinateBytes({"bodY.tmb", "", "", "", "", "Top.TMB", "SKIRT.tmb"}));
     put("coordinate", "short.dat", std::string("body.tmb\n\ntop.tmb"));

@@ -102,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A model name holding a line feed is written as two names; model names never hold one.
     const bool writable = std::none_of(seen.names.begin(), seen.names.end(),
                                        [](const std::string& n) { return n.find('\n') != n.npos; });
-    if (writable) checkRoundTrip(seen, variables);
+    // A reader may stop at 65536 names; a list that long does not come back whole.
+    if (writable && seen.names.size() < 65536) checkRoundTrip(seen, variables);
     return 0;
 }
