@@ -35,23 +35,28 @@ bool samePairs(const KEYVALUE& a, const KEYVALUE& b) {
     return true;
 }
 
-// The description in an add-on of its own, listed by the catalogue under each window's type.
+// The description in an add-on of its own, listed by the catalogue among all add-ons and under
+// its own type only.
 void checkListing(const char* text, const KEYVALUE& record) {
     static const bool inFolder = chdir(scratchFolder().c_str()) == 0;
     check(inFolder);
     std::filesystem::create_directories("add-ons");
+    // Written anew rather than truncated, which ext4 flushes on close.
+    std::filesystem::remove("add-ons/item.tr2");
     if (!writeArchiveFile("add-ons/item.tr2", text, {})) return;
     buildCatalogue();
+    // Every listing fills a table of 16384 entries: three listings per input, not one per window.
+    int count = -1;
+    const KEYVALUE* const* all = listArchives(nullptr, &count);
+    check(count == 1 && samePairs(*all[0], record));
     const char* type = valueOf(record, "TYPE");
-    for (int window = 1; window <= kItemWindowCount; ++window) {
-        const ItemWindowInfo* info = itemWindowInfo(window);
-        if (!info->type) continue;
-        int count = -1;
-        const KEYVALUE* const* table = listArchives(info->type, &count);
-        const bool ofType = type && std::strcmp(type, info->type) == 0;
-        check(count == (ofType ? 1 : 0));
-        if (ofType) check(samePairs(*table[0], record));
+    if (type) {
+        const KEYVALUE* const* ofType = listArchives(type, &count);
+        check(count == 1 && samePairs(*ofType[0], record));
     }
+    const char* other = type && std::strcmp(type, "HAIR") == 0 ? "COORDINATE" : "HAIR";
+    listArchives(other, &count);
+    check(count == 0);
 }
 
 void checkViews(const KEYVALUE& record, const SeenModels& seen, const int32_t* variables,
