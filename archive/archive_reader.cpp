@@ -91,15 +91,19 @@ public:
     // of the stream and a piece of the output.
     bool readMemberInPieces(const ArchiveEntry& entry, const MemberSink& sink) {
         if (!sizeIsPossible(entry)) return false;
-        constexpr size_t kPiece = size_t{1} << 20;
+        // Pieces of at most 1 MiB, and no larger than a small member needs (but room for the
+        // ring): every call allocates its buffers anew.
+        constexpr size_t kLargestPiece = size_t{1} << 20;
+        const size_t piece =
+            size_t(std::clamp<uint64_t>(entry.expandedSize, kLzssRingSize, kLargestPiece));
         uint64_t offset = entry.dataOffset;
         uint64_t left = storedBytesPresent(entry, length_);
-        const auto input = std::make_unique_for_overwrite<uint8_t[]>(kPiece);
+        const auto input = std::make_unique_for_overwrite<uint8_t[]>(piece);
         uint64_t written = 0;
         if (isRawMember(entry)) {
             while (written < entry.expandedSize) {
                 const size_t got =
-                    readAt(offset, input.get(), size_t(std::min<uint64_t>(left, kPiece)));
+                    readAt(offset, input.get(), size_t(std::min<uint64_t>(left, piece)));
                 if (got == 0) break;
                 if (!sink(input.get(), got)) return false;
                 offset += got;
@@ -107,24 +111,24 @@ public:
                 written += got;
             }
         } else {
-            const size_t windowSize = kLzssRingSize + kPiece;
+            const size_t windowSize = kLzssRingSize + piece;
             const auto window = std::make_unique_for_overwrite<uint8_t[]>(windowSize);
             LzssExpansion state;
             size_t have = 0, history = 0;
             bool ended = false;
             while (state.produced < entry.expandedSize) {
-                if (!ended && have < kPiece) {
-                    const size_t got =
-                        left == 0 ? 0
-                                  : readAt(offset, input.get() + have,
-                                           size_t(std::min<uint64_t>(left, kPiece - have)));
+                if (!ended && have < piece) {
+                    const size_t got = left == 0
+                                           ? 0
+                                           : readAt(offset, input.get() + have,
+                                                    size_t(std::min<uint64_t>(left, piece - have)));
                     offset += got;
                     left -= got;
                     have += got;
                     ended = got == 0 || left == 0;
                 }
                 const size_t made = expandLzssPiece(state, input.get(), have, window.get(), history,
-                                                    history + kPiece, entry.expandedSize);
+                                                    history + piece, entry.expandedSize);
                 if (made && !sink(window.get() + history, made)) return false;
                 std::memmove(input.get(), input.get() + state.in, have - state.in);
                 have -= state.in;
@@ -137,9 +141,9 @@ public:
             written = state.produced;
         }
         // What the file does not hold reads as zeros, as readMember leaves it.
-        std::memset(input.get(), 0, kPiece);
+        if (written < entry.expandedSize) std::memset(input.get(), 0, piece);
         while (written < entry.expandedSize) {
-            const size_t n = size_t(std::min<uint64_t>(entry.expandedSize - written, kPiece));
+            const size_t n = size_t(std::min<uint64_t>(entry.expandedSize - written, piece));
             if (!sink(input.get(), n)) return false;
             written += n;
         }

@@ -106,6 +106,9 @@ size_t expandLzss(const uint8_t* input, size_t inputSize, uint8_t* output, size_
     LzssExpansion state;
     size_t out = 0;
     expandItems(input, inputSize, state, output, &out, outputSize, 0, 1);
+    // A fast reference copies 18 bytes whatever its length and the items after it rewrite the
+    // extra ones; after the last item nothing does, and a stream that ends early leaves zeros.
+    std::memset(output + out, 0, std::min(outputSize - out, kLzssMaxMatch - 1));
     return out;
 }
 

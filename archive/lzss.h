@@ -13,7 +13,9 @@ constexpr size_t kLzssRingStart = kLzssRingSize - kLzssMaxMatch;  // 4078
 // Expands one stream into `output`. The ring starts zero-filled with its write position at
 // 4078; flag bits are read least significant first (1 = literal byte, 0 = two-byte reference:
 // position = b1 | (b2 & 0xF0) << 4, length = (b2 & 0x0F) + 3). Stops when the input runs out
-// or the output is full; returns the bytes written, never more than `outputSize`.
+// or the output is full; returns the bytes written, never more than `outputSize`. The 17 bytes
+// after them (within `outputSize`) are zeroed: a stream that ends early leaves zeros there, as
+// in a zeroed buffer, never the expander's scratch.
 size_t expandLzss(const uint8_t* input, size_t inputSize, uint8_t* output, size_t outputSize);
 
 // An expansion done in pieces, for streams whose output is too large to hold at once.

@@ -32,16 +32,42 @@ std::string coordinateFileName(int slot) {
 }
 
 std::vector<uint8_t> coordinateBytes(const CharacterInstance* figure) {
+    std::vector<std::string> names;
+    for (int part = 0; part < kCharacterParts; ++part) names.push_back(partFileName(figure, part));
+    return coordinateBytes(names);
+}
+
+std::vector<uint8_t> coordinateBytes(const std::vector<std::string>& names) {
+    static_assert(kCharacterParts * (kCoordinateLineMax + 1) + 1 <= kCoordinateFileSize);
     std::vector<uint8_t> bytes(kCoordinateFileSize, 0);
     size_t at = 0;
     for (int part = 0; part < kCharacterParts; ++part) {
-        // Names are at most 32 bytes, so 32 lines of 33 bytes and the 0 byte always fit.
-        const std::string name = partFileName(figure, part);
-        std::memcpy(bytes.data() + at, name.data(), name.size());
-        at += name.size();
+        const std::string name = part < static_cast<int>(names.size()) ? names[part] : "";
+        const bool readable = name.size() <= kCoordinateLineMax && name.find('\n') == name.npos &&
+                              name.find('\0') == name.npos;
+        if (readable) {
+            std::memcpy(bytes.data() + at, name.data(), name.size());
+            at += name.size();
+        }
         bytes[at++] = '\n';
     }
     return bytes;
+}
+
+std::vector<std::string> coordinatePartNames(const uint8_t* bytes, size_t size) {
+    std::vector<std::string> names(kCharacterParts);
+    // The text is what comes before the first 0 byte, within the 2048 bytes an outfit holds.
+    const uint8_t* text = bytes;
+    const size_t length = std::find(text, text + std::min(size, kCoordinateFileSize), 0) - text;
+    size_t at = 0;
+    for (int part = 0; part < kCharacterParts && at < length; ++part) {
+        const size_t end = std::find(text + at, text + length, '\n') - text;
+        const size_t lineLength = end - at;
+        if (lineLength <= kCoordinateLineMax)
+            names[part].assign(reinterpret_cast<const char*>(text + at), lineLength);
+        at = end + 1;
+    }
+    return names;
 }
 
 bool saveCoordinate(const CharacterInstance* figure, int slot, InfoPanelText* panel) {
@@ -67,20 +93,12 @@ bool loadCoordinate(CharacterInstance* figure, int slot, SeenModels& seen, const
     }
     for (int part = 1; part < kCharacterParts; ++part) setPart(figure, part, "nil.");
 
-    // The text is what comes before the first 0 byte, within the 2048 bytes an outfit holds.
-    const uint8_t* text = bytes.data();
-    const size_t length = std::find(text, text + bytes.size(), 0) - text;
+    const std::vector<std::string> names = coordinatePartNames(bytes.data(), bytes.size());
     std::vector<std::string> missing;
-    size_t at = 0;
-    for (int part = 0; part < kCharacterParts && at < length; ++part) {
-        const size_t end = std::find(text + at, text + length, '\n') - text;
-        const size_t lineLength = end - at;
-        if (lineLength > 0 && lineLength <= kCoordinateLineMax) {
-            const std::string name(reinterpret_cast<const char*>(text + at), lineLength);
-            if (setPartIfPresent(figure, part, name.c_str(), &missing))
-                registerModel(seen, variables, name.c_str());
-        }
-        at = end + 1;
+    for (int part = 0; part < kCharacterParts; ++part) {
+        if (names[part].empty()) continue;
+        if (setPartIfPresent(figure, part, names[part].c_str(), &missing))
+            registerModel(seen, variables, names[part].c_str());
     }
     frameTimer().reset();
     setLines(panel, kLoadTitle, "ロード完了しました。");

@@ -22,6 +22,15 @@ std::string coordinateFileName(int slot);
 // The unscrambled 2048 bytes of an outfit: for parts 0..31 the model's file name (nothing for an
 // empty part) and "\n", then one 0 byte, then zeros.
 std::vector<uint8_t> coordinateBytes(const CharacterInstance* figure);
+// The same 2048 bytes for the file names of parts 0..31 (missing names are empty parts). A name
+// that the loader would skip (longer than kCoordinateLineMax, or holding a line end or a 0 byte)
+// is written as an empty part; 32 lines of at most 56 bytes always fit.
+std::vector<uint8_t> coordinateBytes(const std::vector<std::string>& names);
+// What an outfit file's unscrambled bytes put on: one file name per part 0..31, empty for a
+// part that stays empty. The text ends at the first 0 byte or after 2048 bytes; missing lines
+// are empty parts and lines longer than kCoordinateLineMax are skipped. Work is linear in the
+// first 2048 bytes; nothing is read past `size`.
+std::vector<std::string> coordinatePartNames(const uint8_t* bytes, size_t size);
 
 // Saves figure's outfit as "coordinate%02d.dat" (slot 0..7) through a temporary file, so a crash
 // leaves the old outfit or the new one; `panel` gets the message lines. False, with the failure

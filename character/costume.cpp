@@ -193,21 +193,24 @@ void applyWindow(CharacterInstance* figure, int window, const KEYVALUE* record,
 }
 }  // namespace
 
+InfoPanelText itemCaptions(int window, const KEYVALUE* record) {
+    InfoPanelText lines;
+    if (!record) return lines;
+    // Window 6 keeps the upper captions when the item has no lower ones.
+    const char* title = value(record, "CAPTION_0");
+    const char* text = value(record, "CAPTION_1");
+    if (window == 6 && value(record, "CAPTION_3")) title = value(record, "CAPTION_3");
+    if (window == 6 && value(record, "CAPTION_4")) text = value(record, "CAPTION_4");
+    lines.title = title ? title : "";
+    lines.text = text ? text : "";
+    return lines;
+}
+
 bool putOnItem(CharacterInstance* figure, int window, const KEYVALUE* record, SoundRequests& sound,
                InfoPanelText* panel) {
     if (!figure) return false;
     sound.playSystemEffect("se101");
-    InfoPanelText lines;
-    if (record) {
-        // A lacking caption shows as an empty line; window 6 keeps the upper captions when the
-        // item has no lower ones.
-        const char* title = value(record, "CAPTION_0");
-        const char* text = value(record, "CAPTION_1");
-        if (window == 6 && value(record, "CAPTION_3")) title = value(record, "CAPTION_3");
-        if (window == 6 && value(record, "CAPTION_4")) text = value(record, "CAPTION_4");
-        lines.title = title ? title : "";
-        lines.text = text ? text : "";
-    }
+    InfoPanelText lines = itemCaptions(window, record);
     std::vector<std::string> missing;
     applyWindow(figure, window, record, &missing);
     if (!missing.empty()) lines.text = missingFilesText(missing);

@@ -39,6 +39,11 @@ struct InfoPanelText {
     std::string title, text;
 };
 
+// The info panel lines an item shows when put on: "CAPTION_0" and "CAPTION_1", in window 6
+// "CAPTION_3" and "CAPTION_4" where the item has them; a lacking caption is an empty line, and
+// the remove cell (null record) has none.
+InfoPanelText itemCaptions(int window, const KEYVALUE* record);
+
 // The callback of every item cell and remove cell of item windows 1..13: `record` is the item's
 // description, null for the remove cell. Does nothing (returns false) when `figure` is null.
 // Plays "se101" through `sound`, fills `panel` (the captions, or empty for the remove cell),

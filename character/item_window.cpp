@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "archive/catalogue.h"
+#include "archive/key_value.h"
+#include "character/coordinates.h"
+#include "character/saved_state.h"
 #include "game/widget.h"
 #include "gfx/graphics_device.h"
 #include "gfx/layer_drawing.h"
@@ -40,6 +45,27 @@ constexpr float kRevealLimit = 65535.0f;
 const ItemWindowInfo* itemWindowInfo(int window) {
     if (window < 1 || window > kItemWindowCount) return nullptr;
     return &kWindows[window - 1];
+}
+
+ItemCellView itemCellView(int window, const KEYVALUE& record, const SeenModels& seen,
+                          const int32_t* variables) {
+    ItemCellView view;
+    const ItemWindowInfo* info = itemWindowInfo(window);
+    if (!info || !info->type) return view;
+    if (window == 5 && record.find("BOTTOMONLY")) return view;
+    if (window == 6 && record.find("UPPERONLY")) return view;
+    view.listed = true;
+    const KeyValuePair* icon = record.find(info->iconKey);
+    const KeyValuePair* name = record.find("NAME");
+    // An icon that no add-on holds counts as none, rather than ending the game at its load.
+    if (icon && std::strcmp(icon->value, "nil") != 0 && !isFileProvided(icon->value))
+        icon = nullptr;
+    view.icon = icon && std::strcmp(icon->value, "nil") != 0 ? icon->value : "item_nil.psd";
+    // An item without an icon or a name cannot be shown as itself nor told apart.
+    if (!icon || !name) return view;
+    view.choosable = window == kCoordinateWindow ? isCoordinateAvailable(&record, seen, variables)
+                                                 : isModelSeen(seen, variables, name->value);
+    return view;
 }
 
 void itemCellPosition(int k, int* x, int* y) {

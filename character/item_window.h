@@ -8,8 +8,10 @@
 
 #include "character/camera.h"
 
+class KEYVALUE;
 class LayeredImage;
 class Widget;
+struct SeenModels;
 
 constexpr int kItemWindowCount = 15;  // windows 1 to 15
 constexpr int kItemCellLimit = 4096;
@@ -37,6 +39,21 @@ struct ItemWindowInfo {
 
 // Window 1 to 15, or null.
 const ItemWindowInfo* itemWindowInfo(int window);
+// How item window 1 to 13 shows an item record.
+struct ItemCellView {
+    // False when the window skips the item: "BOTTOMONLY" in window 5, "UPPERONLY" in 6.
+    bool listed = false;
+    // The icon file: the value of the window's icon key, or "item_nil.psd".
+    const char* icon = "";
+    // Shown at full strength and clickable; otherwise dimmed.
+    bool choosable = false;
+};
+// An item without its icon or "NAME" is shown with "item_nil.psd" (for a "nil" icon too) and is
+// never choosable; otherwise window 13 asks isCoordinateAvailable and the others isModelSeen of
+// its "NAME". `icon` points into `record` or at a constant. Any other window lists nothing.
+ItemCellView itemCellView(int window, const KEYVALUE& record, const SeenModels& seen,
+                          const int32_t* variables);
+
 // Design position of cell k (0 to 47) of the visible page.
 void itemCellPosition(int k, int* x, int* y);
 // The layer that frames window `window`: "itemwin%d" for 1 to 12, "filewin" for 14 and 15, ""

@@ -205,17 +205,11 @@ void DressUpScreen::openItems(int window) {
     }
     for (const KEYVALUE* record : records) {
         if (grid_.count() >= kItemCellLimit) break;  // further items are not shown
-        if (window == 5 && record->find("BOTTOMONLY")) continue;
-        if (window == 6 && record->find("UPPERONLY")) continue;
-        const char* icon = valueOf(record, info->iconKey);
-        const char* name = valueOf(record, "NAME");
-        // An item without an icon or a name cannot be shown as itself nor told apart; an icon
-        // that no add-on holds counts as none, rather than ending the game.
-        if (icon && !isFileProvided(icon)) icon = nullptr;
-        const bool complete = icon && name;
-        if (!icon || std::strcmp(icon, "nil") == 0) icon = "item_nil.psd";
-        auto image = loadLayeredImage(icon);
-        const bool canChoose = complete && choosable(window, *record);
+        const ItemCellView view =
+            itemCellView(window, *record, game_.seenModels, game_.state.variables);
+        if (!view.listed) continue;
+        auto image = loadLayeredImage(view.icon);
+        const bool canChoose = view.choosable;
         int x = 0, y = 0;
         itemCellPosition(grid_.count() % kItemsPerPage, &x, &y);
         WidgetCallback callback;
@@ -226,12 +220,6 @@ void DressUpScreen::openItems(int window) {
         grid_.add(std::move(image), std::move(cell));
     }
     grid_.firstPage(upArrow_, downArrow_);
-}
-
-bool DressUpScreen::choosable(int window, const KEYVALUE& record) const {
-    if (window == kCoordinateWindow)
-        return isCoordinateAvailable(&record, game_.seenModels, game_.state.variables);
-    return game_.isModelSeen(valueOf(&record, "NAME"));
 }
 
 void DressUpScreen::putOn(int window, const KEYVALUE* record) {

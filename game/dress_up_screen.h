@@ -53,7 +53,6 @@ private:
     void buildWidgets();
     void openCoordinateFiles(int window);
     void openItems(int window);
-    bool choosable(int window, const KEYVALUE& record) const;
     void putOn(int window, const KEYVALUE* record);
     void coordinateButton(int window, const Widget& button);
 

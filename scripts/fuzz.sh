@@ -35,13 +35,13 @@ echo "Fuzzing $(echo $harnesses | wc -w) harnesses for ${seconds}s each, $jobs a
 printf '%s\n' $harnesses | xargs -P "$jobs" -I{} bash -c 'fuzz_one {} '"$seconds $runs"
 
 status=0
-printf '%-10s %12s %10s  %s\n' harness executions exec/s finding
+printf '%-18s %12s %10s  %s\n' harness executions exec/s finding
 for name in $harnesses; do
   log=$runs/$name/log
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   finding=$(ls "$runs/$name" | grep -E '^(crash|leak|timeout|oom|slow-unit)-' | head -1 || true)
-  printf '%-10s %12s %10s  %s\n' "$name" "${execs:-?}" "${rate:-?}" "${finding:-none}"
+  printf '%-18s %12s %10s  %s\n' "$name" "${execs:-?}" "${rate:-?}" "${finding:-none}"
   if [ -n "$finding" ] || [ -z "$execs" ]; then status=1; fi
 done
 [ $status -eq 0 ] || echo "Findings or failed runs: see $runs/NAME/log"

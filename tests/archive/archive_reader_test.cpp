@@ -360,6 +360,34 @@ TEST_F(ArchiveReader, LargeMembersReadInPiecesAsWhole) {
     EXPECT_EQ(pieces, 2);
 }
 
+// A member whose LZSS stream ends early with short references reads as the stream's bytes and
+// zeros, whole, in pieces and from memory alike (the expander's 18-byte copies once showed
+// after the last item in a whole read).
+TEST_F(ArchiveReader, StreamEndingEarlyLeavesZerosEveryWay) {
+    Stream stream;
+    size_t produced = 0;
+    for (; produced < 24; ++produced) stream.literal(uint8_t('A' + produced));
+    for (int i = 0; i < 8; ++i, produced += 3)
+        stream.reference(unsigned(4078 + produced - 20) % 4096, 3);
+    const uint32_t claimed = uint32_t(produced + 200);
+    const Bytes file =
+        reference::buildArchive(reference::rawEntry("INFO", bytes("TYPE=X\n")),
+                                {reference::lzssEntry("short.bin", stream.bytes(), claimed)});
+    Bytes expected = reference::expand(stream.bytes(), claimed);
+    ASSERT_EQ(expected.size(), produced);
+    expected.resize(claimed, 0);
+    const auto path = write("short.tr2", file);
+    const Read whole = readMember(path, "short.bin");
+    EXPECT_TRUE(whole.found);
+    EXPECT_EQ(whole.bytes, expected);
+    EXPECT_TRUE(readInPieces(path, "short.bin") == whole);
+    ArchiveDirectory directory;
+    ASSERT_TRUE(readArchiveDirectory(path.c_str(), &directory));
+    const ArchiveEntry* entry = findMember(directory, "short.bin");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(fromBuffer(extractMember(file.data(), file.size(), *entry), claimed) == whole);
+}
+
 TEST_F(ArchiveReader, HundredMegabyteMembers) {
     constexpr size_t kSize = 100u << 20;
     Bytes big(kSize);

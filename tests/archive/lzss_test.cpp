@@ -232,6 +232,26 @@ TEST(LzssExpander, MatchesTheRingExpanderOnShortDistancesAndLiteralRuns) {
     }
 }
 
+// A stream that ends before the output is full leaves the rest as a zeroed buffer had it: the
+// 18-byte copies and fills that the fast path makes for short references must not show past
+// the last item.
+TEST(LzssExpander, LeavesZerosAfterAStreamThatEndsEarly) {
+    for (const unsigned distance : {20u, 1u, 5u}) {
+        reference::Stream stream;
+        size_t produced = 0;
+        for (; produced < 24; ++produced) stream.literal(uint8_t('A' + produced));
+        for (int i = 0; i < 8; ++i, produced += 3)
+            stream.reference(unsigned(4078 + produced - distance) % 4096, 3);
+        const Bytes bytes = stream.bytes();
+        Bytes output(produced + 200, 0);
+        const size_t n = expandLzss(bytes.data(), bytes.size(), output.data(), output.size());
+        Bytes expected = reference::expand(bytes, output.size());
+        expected.resize(output.size(), 0);
+        EXPECT_EQ(n, produced) << "distance " << distance;
+        EXPECT_EQ(output, expected) << "distance " << distance;
+    }
+}
+
 // Expansion in pieces with small windows and the stream handed over in small random parts
 // gives the whole expansion: references cross every piece's edge and every input part's edge.
 TEST(LzssExpander, InPiecesEqualsWhole) {

@@ -196,3 +196,37 @@ TEST_F(Coordinates, ReadyMadeOutfitsAreChoosableWhenEveryModelWasSeen) {
     EXPECT_TRUE(isCoordinateAvailable(&unseen, none, variables));
     EXPECT_FALSE(isCoordinateAvailable(nullptr, none, variables));
 }
+
+// The bytes-level reader and writer behind the outfit files.
+TEST(OutfitText, PartNamesFromBytesAndBack) {
+    const std::string longLine(56, 'x');
+    const struct {
+        std::string text;
+        std::vector<std::pair<int, std::string>> parts;
+    } cases[] = {
+        {"body.tmb\n" + std::string(11, '\n') + "hair01.tmb\n" + std::string(19, '\n'),
+         {{0, "body.tmb"}, {12, "hair01.tmb"}}},
+        {"a\n\nb", {{0, "a"}, {2, "b"}}},  // the last line needs no line end
+        {longLine + "\n" + std::string(55, 'y') + "\n", {{1, std::string(55, 'y')}}},
+        {"a\n" + std::string(1, '\0') + "b\n", {{0, "a"}}},
+        {std::string(2047, '\n') + "late\n", {}},
+        {std::string(32, '\n') + "extra\n", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        std::vector<std::string> expected(kCharacterParts);
+        for (const auto& [part, name] : c.parts) expected[part] = name;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(c.text.data());
+        const std::vector<std::string> names = coordinatePartNames(bytes, c.text.size());
+        EXPECT_EQ(names, expected);
+        const std::vector<uint8_t> written = coordinateBytes(names);
+        EXPECT_EQ(written.size(), kCoordinateFileSize);
+        EXPECT_EQ(coordinatePartNames(written.data(), written.size()), expected);
+    }
+    // Names the reader would skip are written as empty parts.
+    const std::vector<uint8_t> written = coordinateBytes({std::string(56, 'z'), "a\nb", "ok"});
+    EXPECT_EQ(coordinatePartNames(written.data(), written.size())[2], "ok");
+    EXPECT_EQ(coordinatePartNames(written.data(), written.size())[0], "");
+    EXPECT_EQ(coordinatePartNames(written.data(), written.size())[1], "");
+}

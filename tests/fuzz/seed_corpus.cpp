@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "character/coordinates.h"
+#include "character/saved_state.h"
+#include "media/model_instance.h"
 #include "tools/writers/archive_writer.h"
 #include "tools/writers/font_writer.h"
 #include "tools/writers/motion_writer.h"
@@ -58,6 +61,111 @@ void archives() {
     put("archive", "members.tr2",
         writeArchive(fileListDescription(members, "TYPE=Item\n"), members));
     put("archive", "description-only.tr2", writeArchive("TYPE=Stage\n", {}));
+}
+
+void archiveFiles() {
+    std::vector<ArchiveMember> members = {
+        archiveMember("script.txt", "%W1;\r\n:top;\r\nHello%k\r\n"),
+        archiveMember("Raw.bin", std::string(40, 'x'), true),
+        archiveMember("empty.txt", ""),
+        archiveMember("repeat.txt", std::string(300, 'a') + std::string(300, 'b')),
+    };
+    const std::vector<uint8_t> archive =
+        writeArchive(fileListDescription(members, "TYPE=Item\n"), members);
+    put("archive_file", "members.tr2", archive);
+    put("archive_file", "description-only.tr2", writeArchive("TYPE=Stage\n", {}));
+    // Cut inside the last member's stream and inside the directory.
+    put("archive_file", "cut-member.tr2", archive.data(), archive.size() - 20);
+    put("archive_file", "cut-directory.tr2", archive.data(), 16 + 48 + 30);
+    // Entry 1 claims 1 GiB from a 10-byte LZSS stream, and entry 2 a data offset past the end.
+    std::vector<uint8_t> claims = archive;
+    setI32(claims, 16 + 48 + 36, 10);
+    setI32(claims, 16 + 48 + 40, 1 << 30);
+    setI32(claims, 16 + 96 + 32, 0x7FFFFFF0);
+    put("archive_file", "unbacked-claims.tr2", claims);
+    // An LZSS stream that ends early with short references from 20 bytes back: the 18-byte
+    // copies of the expander's fast path once showed after its last item in a whole read.
+    std::string stream;
+    for (int group = 0; group < 3; ++group) {
+        stream += '\xFF';
+        for (int i = 0; i < 8; ++i) stream += char('A' + 8 * group + i);
+    }
+    stream += '\0';
+    for (int i = 0, at = 24; i < 8; ++i, at += 3) {
+        const int position = (4078 + at - 20) % 4096;
+        stream += char(position & 0xFF);
+        stream += char((position >> 4) & 0xF0);  // length 3
+    }
+    const std::vector<ArchiveMember> early = {archiveMember("early.bin", stream, true)};
+    std::vector<uint8_t> ending = writeArchive(fileListDescription(early), early);
+    setI32(ending, 16 + 48 + 40, 48 + 200);  // more than the stream gives: LZSS, ending early
+    put("archive_file", "regress-stream-ends-early.tr2", ending);
+    // Two members whose names differ only in case: the first is found by either.
+    std::vector<uint8_t> twins = archive;
+    std::memcpy(twins.data() + 16 + 96, "SCRIPT.TXT", 11);
+    put("archive_file", "case-twins.tr2", twins);
+}
+
+void states() {
+    int32_t variables[256] = {};
+    for (int i = 0; i < kSavedVariableCount; ++i) variables[kFirstSavedVariable + i] = i;
+    SeenModels seen;
+    seen.names = {"a", "bc", "hair01", "body", "costume_top02"};
+    const std::vector<uint8_t> full = stateBytes(seen, variables);
+    put("state", "names.dat", full);
+    put("state", "empty-list.dat", stateBytes(SeenModels{}, variables));
+    variables[kUnlockVariable] = kUnlockValue;
+    put("state", "unlocked.dat", stateBytes(seen, variables));
+    // Cut among the variables, and a last name without its line feed and final 0 byte.
+    put("state", "cut-variables.dat", full.data(), 300);
+    put("state", "unended-name.dat", full.data(), full.size() - 2);
+    // Empty names, a name longer than a list entry holds, and bytes after the 0 byte.
+    std::vector<uint8_t> odd(full.begin(), full.begin() + 516);
+    const std::string names = "\n\n" + std::string(70, 'n') + "\nshort\n";
+    odd.insert(odd.end(), names.begin(), names.end());
+    odd.push_back(0);
+    odd.insert(odd.end(), {'l', 'a', 't', 'e', 'r', '\n'});
+    put("state", "odd-names.dat", odd);
+}
+
+void coordinates() {
+    std::vector<std::string> names(kCharacterParts);
+    names[0] = "body.tmb";
+    names[12] = "hair01.tmb";
+    put("coordinate", "body-and-hair.dat", coordinateBytes(names));
+    names[5] = "top.tmb";
+    names[6] = "gone.tmb";  // no add-on provides it
+    names[7] = "nil.tmb";
+    names[31] = "skirt.tmb";
+    put("coordinate", "outfit.dat", coordinateBytes(names));
+    // Add-ons are found ignoring ASCII case: "bodY.tmb" is the body; "Top.TMB" is no model file
+    // name (it gives a part without a model).
+    put("coordinate", "other-case.dat",
+        coordinateBytes({"bodY.tmb", "", "", "", "", "Top.TMB", "SKIRT.tmb"}));
+    put("coordinate", "short.dat", std::string("body.tmb\n\ntop.tmb"));
+    put("coordinate", "long-line.dat",
+        std::string(56, 'x') + "\n" + std::string(55, 'y') + "\nhair01.tmb\n");
+    put("coordinate", "no-line-end.dat", std::string(3000, 'a'));
+    put("coordinate", "many-lines.dat", std::string(40, '\n') + "top.tmb\n");
+}
+
+void itemDescriptions() {
+    put("item_description", "hair.txt",
+        "TYPE=HAIR\nNAME=hair01\nFILE_0=hair01.tmb\nICON_0=hair01.psd\nCAPTION_0=Short\n"
+        "CAPTION_1=A short cut\n");
+    put("item_description", "costume-upper.txt",
+        "TYPE=COSTUME\nNAME=top\nUPPERONLY=\nFILE_0=top.tmb\nICON_0=top.psd\nICON_1=nil\n"
+        "CAPTION_0=Top\nCAPTION_1=Blouse\n");
+    put("item_description", "costume-lower.txt",
+        "TYPE=COSTUME\nNAME=skirt\nBOTTOMONLY=\nFILE_1=skirt.tmb\nICON_0=nil\n"
+        "ICON_1=skirt.psd\nCAPTION_3=Skirt\nCAPTION_4=Pleated\n");
+    put("item_description", "underwear.txt",
+        "TYPE=UNDER\nNAME=under01\nHALFWEAR=\nFILE_0=under01A.tmb\nFILE_1=under01HA.tmb\n"
+        "FILE_2=under01HB.tmb\nFILE_3=under01HC.tmb\nICON_0=under.psd\n");
+    put("item_description", "coordinate.txt",
+        "TYPE=COORDINATE\nNAME=set01\nICON_0=set01.psd\nCOORD_00=no_change\nCOORD_05=top\n"
+        "COORD_06=nil\nCOORD_12=hair01\nCOORD_31=\n");
+    put("item_description", "no-name.txt", "TYPE=SHOES\nFILE_0=shoes.tmb\nICON_0=shoes.psd\n");
 }
 
 void keyValues() {
@@ -217,6 +325,10 @@ int main(int argc, char** argv) {
     }
     root = argv[1];
     archives();
+    archiveFiles();
+    states();
+    coordinates();
+    itemDescriptions();
     keyValues();
     psds();
     models();

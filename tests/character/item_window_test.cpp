@@ -1,0 +1,48 @@
+// How the item windows show an add-on item: listed or skipped, its icon, and whether it can be
+// chosen with the seen-model list.
+#include "character/item_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "character/saved_state.h"
+#include "tests/character/wardrobe.h"
+
+TEST(ItemCellView, ListsIconsAndChoosableItems) {
+    SeenModels seen;
+    seen.names = {"top", "hair01"};
+    int32_t variables[256] = {};
+    const struct {
+        int window;
+        std::string record;
+        bool listed;
+        std::string icon;
+        bool choosable;
+    } cases[] = {
+        {1, "NAME=hair01\nICON_0=h.psd\n", true, "h.psd", true},
+        {1, "NAME=hair02\nICON_0=h.psd\n", true, "h.psd", false},
+        {1, "NAME=hair01\nICON_0=nil\n", true, "item_nil.psd", true},
+        {1, "NAME=hair01\n", true, "item_nil.psd", false},  // no icon: never choosable
+        {1, "ICON_0=h.psd\n", true, "h.psd", false},        // no name
+        {5, "NAME=top\nICON_0=t.psd\nBOTTOMONLY=\n", false, "", false},
+        {6, "NAME=top\nICON_0=t.psd\nICON_1=b.psd\nBOTTOMONLY=\n", true, "b.psd", true},
+        {6, "NAME=top\nICON_1=b.psd\nUPPERONLY=\n", false, "", false},
+        {13, "NAME=set\nICON_0=s.psd\nCOORD_05=top\nCOORD_06=no_change\n", true, "s.psd", true},
+        {13, "NAME=set\nICON_0=s.psd\nCOORD_05=skirt\n", true, "s.psd", false},
+        {14, "NAME=top\nICON_0=t.psd\n", false, "", false},
+        {0, "NAME=top\nICON_0=t.psd\n", false, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.window) + " " + c.record);
+        const KEYVALUE item = record(c.record);
+        const ItemCellView view = itemCellView(c.window, item, seen, variables);
+        EXPECT_EQ(view.listed, c.listed);
+        EXPECT_EQ(std::string(view.icon), c.icon);
+        EXPECT_EQ(view.choosable, c.choosable);
+    }
+    // The unlock value makes every complete item choosable.
+    variables[kUnlockVariable] = kUnlockValue;
+    EXPECT_TRUE(itemCellView(1, record("NAME=x\nICON_0=i.psd\n"), {}, variables).choosable);
+    EXPECT_FALSE(itemCellView(1, record("ICON_0=i.psd\n"), {}, variables).choosable);
+}
