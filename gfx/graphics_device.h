@@ -14,7 +14,8 @@ class Window;
 class GraphicsDevice {
 public:
     // The build picks the depth buffer's format.
-    explicit GraphicsDevice(const BuildVariant& build = kThisBuild) : depthFormat_(build.depthFormat) {}
+    explicit GraphicsDevice(const BuildVariant& build = kThisBuild)
+        : depthFormat_(build.depthFormat) {}
     ~GraphicsDevice();
 
     // Creates the device for `window`; false after telling the user when that fails.

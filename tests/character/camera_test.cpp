@@ -142,7 +142,8 @@ TEST_F(CameraTest, TheLaterBuildLetsTheTargetReach82) {
     const struct {
         const BuildVariant& build;
         float from, to;
-    } cases[] = {{kFirstBuild, 81, 80}, {kLaterBuild, 81, 81}, {kFirstBuild, 90, 80}, {kLaterBuild, 90, 82}};
+    } cases[] = {
+        {kFirstBuild, 81, 80}, {kLaterBuild, 81, 81}, {kFirstBuild, 90, 80}, {kLaterBuild, 90, 82}};
     for (const auto& c : cases) {
         D3DXVECTOR3 target{0, 0, c.from}, eye{0, 0, 100};
         limitCamera(target, eye, c.build.cameraTargetLimit);

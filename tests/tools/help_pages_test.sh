@@ -18,7 +18,8 @@ case "$1 $2" in
 "import --help")
   printf 'usage: tr2tool import model [--skeleton BODY.tmb] [--scale S] IN.gltf OUT.tmb\n'
   printf '       tr2tool import motion --skeleton BODY.tmb IN.gltf OUT.tsb\n'
-  printf '       tr2tool import camera IN.gltf OUT.tcm\n\nImports.\n\narguments:\n  IN.gltf  the scene\n\n'
+  printf '       tr2tool import camera IN.gltf OUT.tcm\n       tr2tool import light|stage IN.gltf\n'
+  printf '\nImports.\n\narguments:\n  IN.gltf  the scene\n\n'
   printf 'options:\n  --skeleton BODY.tmb  bones by name\n  --scale S            units\n\nexit codes:\n  0  done\n'
   ;;
 "list --help")
@@ -46,6 +47,7 @@ expect_completion() {  # WANT WORDS...
 expect_completion "import " tr2tool im
 expect_completion "--help --version " tr2tool --
 expect_completion "model motion " tr2tool import mo
+expect_completion "--help camera light model motion stage " tr2tool import ""
 expect_completion "--scale --skeleton " tr2tool import model --s
 expect_completion "a.tmb sub " tr2tool import motion --skeleton ""
 expect_completion "a.tmb b.gltf sub " tr2tool import model ""

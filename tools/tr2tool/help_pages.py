@@ -76,9 +76,11 @@ class Command:
             if not words or words[0] != name:
                 continue
             rest = words[1:]
-            if rest and re.fullmatch(r"[a-z][a-z0-9-]*", rest[0]):
-                if rest[0] not in self.subcommands:
-                    self.subcommands.append(rest[0])
+            # A subcommand, or several written as model|motion|camera.
+            if rest and re.fullmatch(r"[a-z][a-z0-9-]*(\|[a-z][a-z0-9-]*)*", rest[0]):
+                for sub in rest[0].split("|"):
+                    if sub not in self.subcommands:
+                        self.subcommands.append(sub)
                 rest = rest[1:]
             for i, w in enumerate(rest):
                 if w.lstrip("[").startswith("-"):

@@ -8,29 +8,34 @@
 #include "tr2_version.h"
 
 namespace {
+constexpr const char* kHead =
+    "Usage: tr2tool COMMAND [ARGS...]\n"
+    "  or:  tr2tool COMMAND --help\n"
+    "  or:  tr2tool --help | --version\n"
+    "\n"
+    "The content author's toolkit for the game's .tr2 add-on archives: packs, unpacks and\n"
+    "checks archives, exports PSD layers, inspects models and motions, draws figures, builds\n"
+    "the bitmap font, dry-runs scenarios and plays sounds. Commands that name content read it\n"
+    "from ./add-ons/ of the current folder, as the game does.\n"
+    "\n"
+    "commands:\n";
+constexpr const char* kTail =
+    "\n"
+    "options:\n"
+    "  -h, --help   print this list and exit\n"
+    "  --version    print the version and exit\n"
+    "\n"
+    "exit codes:\n"
+    "  0  done\n"
+    "  1  a file is missing, unreadable or malformed\n"
+    "  2  wrong arguments\n";
+
+// The list of commands ends at the first empty line: the manual page and the completion are
+// made from it.
 void printCommandList(FILE* out) {
-    std::fprintf(out,
-                 "Usage: tr2tool COMMAND [ARGS...]\n"
-                 "  or:  tr2tool COMMAND --help\n"
-                 "  or:  tr2tool --help | --version\n"
-                 "\n"
-                 "The content author's toolkit for the game's .tr2 add-on archives: packs, unpacks\n"
-                 "and checks archives, exports PSD layers, inspects models and motions, draws\n"
-                 "figures, builds the bitmap font, dry-runs scenarios and plays sounds. Commands\n"
-                 "that name content read it from ./add-ons/ of the current folder, as the game does.\n"
-                 "\n"
-                 "commands:\n");
+    std::fputs(kHead, out);
     for (const ToolCommand* c : toolCommands()) std::fprintf(out, "  %-12s %s\n", c->name, c->summary);
-    std::fprintf(out,
-                 "\n"
-                 "options:\n"
-                 "  -h, --help   print this list and exit\n"
-                 "  --version    print the version and exit\n"
-                 "\n"
-                 "exit codes:\n"
-                 "  0  done\n"
-                 "  1  a file is missing, unreadable or malformed\n"
-                 "  2  wrong arguments\n");
+    std::fputs(kTail, out);
 }
 }  // namespace
 
