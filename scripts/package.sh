@@ -9,7 +9,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   ./scripts/install-deps.sh
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" -j"$(nproc)" >/dev/null
+cmake --build "$build" -j"$(nproc)" >"$build/package-build.log" 2>&1 || { cat "$build/package-build.log"; exit 1; }
 rm -f "$build"/package/tr2_*.deb
 (cd "$build" && cpack --config CPackConfig.cmake -G DEB >cpack.log 2>&1) || { cat "$build/cpack.log"; exit 1; }
 ls "$(realpath "$build")"/package/tr2_*.deb
