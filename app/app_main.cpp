@@ -7,6 +7,7 @@
 #include "app/application.h"
 #include "app/command_line.h"
 #include "app/frame_timer.h"
+#include "app/program_info.h"
 #include "app/settings.h"
 #include "app/settings_dialog.h"
 #include "app/startup_report.h"
@@ -16,6 +17,8 @@
 #include "platform/message_box.h"
 
 int appMain(int argc, char** argv) {
+    // Help and version need no display, no add-ons and no other instance's consent.
+    if (answerInformationRequest(argc, argv)) return 0;
     // Before anything else: the add-on catalogue and the frame timer.
     buildCatalogue();
     noteStartupStage("catalogue");

@@ -16,8 +16,8 @@
 #include "platform/window.h"
 #include "resources/icon.h"
 
-const char* mainWindowTitle() {
-    return " Tavrel 2 [" __DATE__ "]";
+std::string mainWindowTitle(const BuildVariant& build) {
+    return std::string(" Tavrel 2 [") + build.titleDate + "]";
 }
 
 int Application::main() {

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
+#include "app/build_variant.h"
 #include "app/tracked_object.h"
 #include "game/game.h"
 
@@ -63,5 +65,5 @@ intptr_t windowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t
 // The program's entry: instance check, options, application; returns the exit code.
 int appMain(int argc, char** argv);
 
-// " Tavrel 2 [" + build date + "]".
-const char* mainWindowTitle();
+// " Tavrel 2 [" + the build's date + "]".
+std::string mainWindowTitle(const BuildVariant& build = kThisBuild);

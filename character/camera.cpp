@@ -167,10 +167,10 @@ void dollyCamera(int dx, int dy) {
     finishMove(device);
 }
 
-void limitCamera(D3DXVECTOR3& target, D3DXVECTOR3& eye) {
+void limitCamera(D3DXVECTOR3& target, D3DXVECTOR3& eye, float targetLimit) {
     const float reach = length(target);
-    if (reach > kCameraTargetLimit) {
-        const float k = kCameraTargetLimit / reach;
+    if (reach > targetLimit) {
+        const float k = targetLimit / reach;
         target = {target.x * k, target.y * k, target.z * k};
     }
     const D3DXVECTOR3 v = difference(eye, target);

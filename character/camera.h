@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/build_variant.h"
 #include "media/camera_path.h"
 #include "platform/d3dx8_math.h"
 
 struct Model;
 
 // How far the target may wander from the origin, and the eye from the target.
-constexpr float kCameraTargetLimit = 80.0f;
+constexpr float kCameraTargetLimit = kThisBuild.cameraTargetLimit;
 constexpr float kCameraEyeLimit = 75.0f;
 // Longest elevation an orbit reaches: 89 degrees.
 constexpr float kCameraMaxPitch = 1.5533429f;
@@ -56,7 +57,7 @@ void panCamera(int dx, int dy);
 void dollyCamera(int dx, int dy);
 // Pulls the target back onto the sphere of kCameraTargetLimit about the origin, then the eye to
 // within kCameraEyeLimit of the target.
-void limitCamera(D3DXVECTOR3& target, D3DXVECTOR3& eye);
+void limitCamera(D3DXVECTOR3& target, D3DXVECTOR3& eye, float targetLimit = kCameraTargetLimit);
 
 // The close-up views, indexed by item window number: eye then target.
 struct CameraPreset {

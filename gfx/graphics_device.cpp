@@ -64,7 +64,7 @@ bool GraphicsDevice::init(Window* window, bool withText) {
         parameters_.SwapEffect = D3DSWAPEFFECT_DISCARD;
         parameters_.Windowed = isWindowed() ? 1 : 0;
         parameters_.EnableAutoDepthStencil = 1;
-        parameters_.AutoDepthStencilFormat = D3DFMT_D24X8;
+        parameters_.AutoDepthStencilFormat = static_cast<D3DFORMAT>(depthFormat_);
         bool haveFormat = true;
         if (isWindowed()) {
             D3DDISPLAYMODE mode;

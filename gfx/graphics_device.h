@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "app/build_variant.h"
 #include "gfx/glyph_renderer.h"
 #include "platform/d3dx8_math.h"
 #include "platform/d3dx8_sprite.h"
@@ -12,7 +13,9 @@ class Window;
 
 class GraphicsDevice {
 public:
-    GraphicsDevice() = default;
+    // The build picks the depth buffer's format.
+    explicit GraphicsDevice(const BuildVariant& build = kThisBuild)
+        : depthFormat_(build.depthFormat) {}
     ~GraphicsDevice();
 
     // Creates the device for `window`; false after telling the user when that fails.
@@ -57,6 +60,7 @@ public:
 
 private:
     Window* window_ = nullptr;
+    uint32_t depthFormat_;
     D3DPRESENT_PARAMETERS parameters_{};
     std::unique_ptr<Direct3D8> direct3d_;
     std::unique_ptr<RenderDevice> device_;

@@ -12,6 +12,8 @@ packages=(
   libgl1-mesa-dri libegl-mesa0
   xvfb xauth xdotool vorbis-tools imagemagick
   python3
+  help2man bash-completion man-db
+  dpkg-dev file lintian appstream desktop-file-utils
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "app/frame_timer.h"
 #include "app/skipped_addons.h"
 #include "app/tracked_object.h"
+#include "platform/d3d8_types.h"
 
 namespace {
 struct PhaseRecorder : Application {
@@ -42,10 +43,20 @@ TEST(Application, RunsOnlyAfterASuccessfulInit) {
 }
 
 TEST(Application, TitleCarriesTheBuildDate) {
-    const std::string title = mainWindowTitle();
-    EXPECT_EQ(title.rfind(" Tavrel 2 [", 0), 0u);
-    EXPECT_EQ(title.back(), ']');
-    EXPECT_EQ(title.size(), std::string(" Tavrel 2 [Jul 31 2008]").size());
+    EXPECT_EQ(mainWindowTitle(kFirstBuild), " Tavrel 2 [Jul 31 2008]");
+    EXPECT_EQ(mainWindowTitle(kLaterBuild), " Tavrel 2 [Aug 26 2008]");
+    EXPECT_EQ(mainWindowTitle(), mainWindowTitle(kThisBuild));
+}
+
+// later_build_option.cpp is compiled as the later build, as -DTR2_LATER_BUILD=ON compiles all.
+const BuildVariant& buildOfTheLaterBuildOption();
+
+TEST(Application, TheLaterBuildOptionPicksTheLaterBuild) {
+    const BuildVariant& later = buildOfTheLaterBuildOption();
+    EXPECT_STREQ(later.titleDate, "Aug 26 2008");
+    EXPECT_EQ(later.depthFormat, static_cast<uint32_t>(D3DFMT_D16));
+    EXPECT_EQ(later.cameraTargetLimit, 82.0f);
+    EXPECT_EQ(kFirstBuild.depthFormat, static_cast<uint32_t>(D3DFMT_D24X8));
 }
 
 TEST(InstanceList, TracksLiveObjectsInConstructionOrder) {

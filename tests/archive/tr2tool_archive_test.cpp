@@ -453,7 +453,7 @@ TEST_F(Tr2tool, HelpPagesShareOneLayout) {
     std::istringstream list(help.out.substr(help.out.find("commands:\n") + 10));
     std::string line;
     int pages = 0;
-    while (std::getline(list, line)) {
+    while (std::getline(list, line) && !line.empty()) {
         const std::string command = line.substr(2, line.find(' ', 2) - 2);
         ++pages;
         const std::string page = run({command, "--help"}).out;
@@ -500,7 +500,10 @@ TEST_F(Tr2tool, HelpUsageAndExitCodes) {
     for (const auto& args : wrong) {
         const ToolRun r = run(args);
         EXPECT_EQ(r.code, 2) << (args.empty() ? "" : args[0]);
-        EXPECT_NE(r.err.find("usage: tr2tool"), std::string::npos);
+        // The command's own page, or the list of commands.
+        EXPECT_TRUE(r.err.find("usage: tr2tool") != std::string::npos ||
+                    r.err.find("Usage: tr2tool") != std::string::npos)
+            << r.err;
     }
 }
 }  // namespace

@@ -132,10 +132,25 @@ TEST_F(CameraTest, LimitCamera) {
     };
     for (const auto& c : cases) {
         D3DXVECTOR3 target = c.target, eye = c.eye;
-        limitCamera(target, eye);
+        limitCamera(target, eye, kFirstBuild.cameraTargetLimit);
         EXPECT_VEC(target, c.wantTarget.x, c.wantTarget.y, c.wantTarget.z, 1e-4);
         EXPECT_VEC(eye, c.wantEye.x, c.wantEye.y, c.wantEye.z, 1e-4);
     }
+}
+
+TEST_F(CameraTest, TheLaterBuildLetsTheTargetReach82) {
+    const struct {
+        const BuildVariant& build;
+        float from, to;
+    } cases[] = {
+        {kFirstBuild, 81, 80}, {kLaterBuild, 81, 81}, {kFirstBuild, 90, 80}, {kLaterBuild, 90, 82}};
+    for (const auto& c : cases) {
+        D3DXVECTOR3 target{0, 0, c.from}, eye{0, 0, 100};
+        limitCamera(target, eye, c.build.cameraTargetLimit);
+        EXPECT_VEC(target, 0, 0, c.to, 1e-4);
+        EXPECT_VEC(eye, 0, 0, 100, 1e-4);
+    }
+    EXPECT_EQ(kCameraTargetLimit, kThisBuild.cameraTargetLimit);
 }
 
 TEST_F(CameraTest, DollyAndTheNearPlane) {

@@ -289,6 +289,37 @@ TEST_F(FixedFunction, DepthTestLessKeepsTheNearerSurface) {
     EXPECT_EQ(rgb(16, 48), 0xFFFFFFu);
 }
 
+// The later build's 16-bit depth buffer cannot part two surfaces 0.2 of its step apart (both
+// inside one step, whether the device rounds or truncates); the first build's 24-bit one can.
+TEST(DepthBuffer, EachBuildPartsSurfacesToItsOwnPrecision) {
+    const struct {
+        const BuildVariant& build;
+        uint32_t seen;
+    } cases[] = {{kFirstBuild, 0xFF0000u}, {kLaterBuild, 0x00FF00u}};
+    for (const auto& c : cases) {
+        HeadlessDevice h(16, 16, c.build);
+        ASSERT_TRUE(h.ok());
+        EXPECT_EQ(h.graphics->presentParameters().AutoDepthStencilFormat, c.build.depthFormat);
+        RenderDevice* device = h.device();
+        D3DMATRIX identity{};
+        identity._11 = identity._22 = identity._33 = identity._44 = 1;
+        device->setTransform(D3DTS_VIEW, identity);
+        device->setTransform(D3DTS_PROJECTION, identity);
+        device->setTransform(D3DTS_WORLD, identity);
+        device->setRenderState(D3DRS_LIGHTING, 0);
+        device->setRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->setVertexShader(kModelVertexFormat);
+        device->setRenderState(D3DRS_ZENABLE, 1);
+        device->setRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+        device->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        std::vector<std::unique_ptr<VertexBuffer>> buffers;
+        drawTriangleList(device, quad(-1, 1, 1, -1, 30000.35f / 65535, 0xFF00FF00), buffers);
+        drawTriangleList(device, quad(-1, 1, 1, -1, 30000.15f / 65535, 0xFFFF0000), buffers);
+        h.readBack();
+        EXPECT_EQ(h.pixel(8, 8) & 0xFFFFFF, c.seen) << c.build.titleDate;
+    }
+}
+
 TEST_F(FixedFunction, TrianglesLandOnDirect3DPixelCentres) {
     // Edges at 16.25 and 47.75 pixels: Direct3D samples pixels at whole coordinates, so 17..47
     // are covered (sampling at pixel centres would take 16 as well).

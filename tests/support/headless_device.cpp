@@ -14,7 +14,7 @@
 #include "tests/support/test_font.h"
 #include "tools/writers/archive_writer.h"
 
-HeadlessDevice::HeadlessDevice(int width, int height) {
+HeadlessDevice::HeadlessDevice(int width, int height, const BuildVariant& build) {
     // The device loads "font.bin" from the add-ons of the current folder: give it the test font.
     std::filesystem::create_directories("add-ons");
     ArchiveMember font;
@@ -37,7 +37,7 @@ HeadlessDevice::HeadlessDevice(int width, int height) {
     d.outerHeight = height;
     window = createWindow(d);
     if (!window) return;
-    graphics = std::make_unique<GraphicsDevice>();
+    graphics = std::make_unique<GraphicsDevice>(build);
     setGraphicsDevice(graphics.get());
     if (!graphics->init(window.get())) graphics.reset();
 }

@@ -5,11 +5,37 @@
 #include <vector>
 
 #include "tools/tr2tool/command.h"
+#include "tr2_version.h"
 
 namespace {
+constexpr const char* kHead =
+    "Usage: tr2tool COMMAND [ARGS...]\n"
+    "  or:  tr2tool COMMAND --help\n"
+    "  or:  tr2tool --help | --version\n"
+    "\n"
+    "The content author's toolkit for the game's .tr2 add-on archives: packs, unpacks and\n"
+    "checks archives, exports PSD layers, inspects models and motions, draws figures, builds\n"
+    "the bitmap font, dry-runs scenarios and plays sounds. Commands that name content read it\n"
+    "from ./add-ons/ of the current folder, as the game does.\n"
+    "\n"
+    "commands:\n";
+constexpr const char* kTail =
+    "\n"
+    "options:\n"
+    "  -h, --help   print this list and exit\n"
+    "  --version    print the version and exit\n"
+    "\n"
+    "exit codes:\n"
+    "  0  done\n"
+    "  1  a file is missing, unreadable or malformed\n"
+    "  2  wrong arguments\n";
+
+// The list of commands ends at the first empty line: the manual page and the completion are
+// made from it.
 void printCommandList(FILE* out) {
-    std::fprintf(out, "usage: tr2tool COMMAND [ARGS...]\n       tr2tool COMMAND --help\n\ncommands:\n");
+    std::fputs(kHead, out);
     for (const ToolCommand* c : toolCommands()) std::fprintf(out, "  %-12s %s\n", c->name, c->summary);
+    std::fputs(kTail, out);
 }
 }  // namespace
 
@@ -21,6 +47,10 @@ int main(int argc, char** argv) {
     const std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         printCommandList(stdout);
+        return kToolOk;
+    }
+    if (name == "--version") {
+        std::printf("tr2tool %s\n", TR2_VERSION);
         return kToolOk;
     }
     for (const ToolCommand* c : toolCommands()) {
