@@ -22,19 +22,13 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from save_keystream import scramble  # noqa: E402
+
 rng = random.Random(int(os.environ.get("TR2_SOAK_SEED", "7318")))
 
 CATEGORIES = ["HAIR", "EYE", "BODY", "UNDER", "COSTUME", "HEAD", "FACE", "NECK", "ARM", "SOCKS",
               "SHOES"]
-
-
-def scramble(data):
-    """The save keystream: the C runtime's generator from 7318, each value modulo 255."""
-    out, state = bytearray(data), 7318
-    for i in range(len(out)):
-        state = (state * 214013 + 2531011) & 0xFFFFFFFF
-        out[i] ^= ((state >> 16) & 0x7FFF) % 255
-    return bytes(out)
 
 
 def raw_archive(path, description, members=()):
@@ -311,18 +305,11 @@ def run_soak(run, tr2, seconds):
             f.write("%.0f,%d,%d\n" % (t, n, kb))
 
     print("soak: %.0f s, %d game starts, %d orderly ends" % (time.monotonic() - start, games, ends))
-    print("crashes: %d" % len(crashes))
-    for c in crashes:
-        print("  " + c)
-    print("sanitizer reports: %d" % len(reports))
-    for r in reports:
-        print("  " + r)
-    print("fatal ends: %d" % len(fatal))
-    for c in fatal:
-        print("  " + c)
-    print("hangs: %d" % len(hangs))
-    for h in hangs:
-        print("  " + h)
+    for what, lines in (("crashes", crashes), ("sanitizer reports", reports),
+                        ("fatal ends", fatal), ("hangs", hangs)):
+        print("%s: %d" % (what, len(lines)))
+        for line in lines:
+            print("  " + line)
     if rss:
         def median(values):
             values = sorted(values)

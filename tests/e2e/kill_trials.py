@@ -20,18 +20,12 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from save_keystream import scramble  # noqa: E402
+
 tr2, folder, trials = os.path.abspath(sys.argv[1]), sys.argv[2], int(sys.argv[3])
 os.chdir(folder)
 rng = random.Random(int(os.environ.get("TR2_TRIAL_SEED", "7318")))
-
-
-def scramble(data):
-    """The save keystream: the C runtime's generator from 7318, each value modulo 255."""
-    out, state = bytearray(data), 7318
-    for i in range(len(out)):
-        state = (state * 214013 + 2531011) & 0xFFFFFFFF
-        out[i] ^= ((state >> 16) & 0x7FFF) % 255
-    return bytes(out)
 
 
 def state_bytes(damaged):

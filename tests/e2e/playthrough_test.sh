@@ -90,17 +90,10 @@ PY
 ended() { ! kill -0 "$pid" 2>/dev/null; }
 click_until_ended() { click 400 500; wait_for 1.5 ended; }
 
-# The scrambled saves: XOR with the C runtime's generator from 7318, each value modulo 255.
+# The scrambled saves, unscrambled.
 decode() {
-  python3 - "$1" <<'PY'
-import sys
-data = bytearray(open(sys.argv[1], "rb").read())
-state = 7318
-for i in range(len(data)):
-    state = (state * 214013 + 2531011) & 0xFFFFFFFF
-    data[i] ^= ((state >> 16) & 0x7FFF) % 255
-sys.stdout.buffer.write(bytes(data))
-PY
+  python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); from save_keystream import scramble
+sys.stdout.buffer.write(scramble(open(sys.argv[2], "rb").read()))' "$here" "$1"
 }
 
 read -r _ _ item_w item_h < <(layer_place inter.psd menuitem_i)
