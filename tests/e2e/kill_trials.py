@@ -103,10 +103,16 @@ def clicker(window):
                             stderr=subprocess.DEVNULL)
 
 
-def game_window():
-    out = subprocess.run(["xdotool", "search", "--sync", "--name", "Tavrel 2"],
-                         capture_output=True, text=True, timeout=60).stdout.split()
-    return out[0] if out else None
+def game_window(proc):
+    """The game's window once it is there (a search can fail while windows come and go)."""
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline and proc.poll() is None:
+        out = subprocess.run(["xdotool", "search", "--name", "Tavrel 2"], capture_output=True,
+                             text=True).stdout.split()
+        if out:
+            return out[0]
+        time.sleep(0.1)
+    return None
 
 
 old_state = scramble(state_bytes(True))
@@ -146,11 +152,11 @@ def outfit_trial(n):
     if os.path.exists("coordinate00.dat"):
         os.remove("coordinate00.dat")
     proc = start_game({})
-    window = game_window()
+    window = game_window(proc)
     if window is None:
         proc.kill()
         proc.wait()
-        failures.append("trial %d (outfit): no game window" % n)
+        failures.append("trial %d (outfit): no game window: %s" % (n, game_errors()))
         return
     subprocess.run(["xdotool", "windowfocus", "--sync", window], stderr=subprocess.DEVNULL)
     clicks = clicker(window)
