@@ -63,6 +63,7 @@ def seeds(seed_folder, kind):
 
 
 def prepare(run, demo, tool, seed_folder=None):
+    tool = os.path.abspath(tool)
     shutil.rmtree(run, ignore_errors=True)
     addons = os.path.join(run, "add-ons")
     os.makedirs(addons)
@@ -191,17 +192,17 @@ def random_input(game, run):
         xdo("mousemove", "--window", w, x, y, "click", "--repeat", rng.randrange(1, 6),
             rng.choice([4, 5]))
     elif r < 0.75:
-        xdo("key", "--window", w, "Return")
+        xdo("key", "Return")
     elif r < 0.81:
-        xdo("key", "--window", w, "space")
+        xdo("key", "space")
     elif r < 0.83:
-        xdo("key", "--window", w, "Escape")
+        xdo("key", "Escape")
     elif r < 0.89:
-        xdo("keydown", "--window", w, "Control_L")
+        xdo("keydown", "Control_L")
         time.sleep(rng.uniform(0.1, 1.5))
-        xdo("keyup", "--window", w, "Control_L")
+        xdo("keyup", "Control_L")
     elif r < 0.93:
-        xdo("key", "--window", w, "Print")
+        xdo("key", "Print")
     elif r < 0.95:
         xdo("windowsize", w, rng.randrange(320, 1280), rng.randrange(240, 1024))
     else:
@@ -233,7 +234,7 @@ def run_soak(run, tr2, seconds):
         if why == "hang":
             hangs.append("run %d: no frame for 10 s at %.0f s" % (game.number,
                                                                  time.monotonic() - start))
-        elif code == 0:
+        elif code == 0 and why != "end of soak":
             ends += 1
         elif code is not None and code < 0 and why != "end of soak":
             crashes.append("run %d: signal %d (%s)" % (game.number, -code, game.err_path))
@@ -260,7 +261,8 @@ def run_soak(run, tr2, seconds):
                     game.proc.wait()
                 time.sleep(0.2)
                 continue
-            xdo("windowfocus", game.window)
+            # Keys go to the focused window (events sent to a window are ignored as synthetic).
+            xdo("windowfocus", "--sync", game.window)
         # The heartbeat: Print Screen every 3 s; a frame must answer it with a screenshot
         # within 10 s (60 s for the first, which waits for the sanitized start).
         count = shots_now()
@@ -277,7 +279,7 @@ def run_soak(run, tr2, seconds):
             game = None
             continue
         if game.pending is None and now - game.heartbeat_at > 3:
-            xdo("key", "--window", game.window, "Print")
+            xdo("key", "Print")
             game.pending = game.heartbeat_at = now
         if now >= next_rss:
             kb = game.rss_kb()
