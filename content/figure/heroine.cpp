@@ -231,6 +231,9 @@ MotionData actionMotion(int frames, const std::function<Pose(int frame)>& action
 }
 
 void buildMotions(Output* out) {
+    // The bind pose as a one-frame TSS: its bone-name lines give authors the skeleton's names in
+    // palette order (tr2tool export and import take it with --skeleton).
+    out->writeText("heroine_bones.tss", writeTss(sampleMotion(1, 0, [](int) { return Pose{}; })));
     out->writeBytes("idle.tsb", writeTsb(sampleMotion(kIdle, 0, [](int f) {
                         return idlePose(static_cast<float>(f) / kIdle);
                     })));
