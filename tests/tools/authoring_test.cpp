@@ -83,6 +83,8 @@ TEST(ImportModel, SkinnedGlbKeepsSkinTextureMaterialAndPlacements) {
     EXPECT_EQ(model.textures[0].argb[4], 0x80FF8000u);
     ASSERT_EQ(model.materials.size(), 1u);
     EXPECT_NEAR(model.materials[0].diffuse[1], 0.8f, 1e-6f);
+    // The game lights vertex colours: the base colour (0.9, 0.8, 0.7) is carried into them.
+    EXPECT_EQ(mesh.vertices[0].colour, 0xFFE6CCB3u);
     // The hand's empty hangs at the forearm's bind (0.1, 1.5, 0) m plus (0.1, 0, 0) m.
     ASSERT_EQ(model.placements.size(), 1u);
     EXPECT_EQ(model.placements[0].name, "loc_hand");

@@ -248,7 +248,11 @@ bool exportGlb(const std::string& path, const TmbModel& model,
         const Matrix16 place = changeSpace(mesh.matrix, space);
         for (const TmbRange& range : mesh.ranges) {
             std::vector<float> positions, normals, uvs, weights;
-            std::vector<uint8_t> colours, palette;
+            std::vector<float> colours;
+            std::vector<uint8_t> palette;
+            const std::array<float, 4> diffuse = range.material >= 0 && static_cast<size_t>(range.material) < model.materials.size()
+                                                     ? model.materials[range.material].diffuse
+                                                     : std::array<float, 4>{1, 1, 1, 1};
             const size_t first = static_cast<size_t>(range.firstVertex);
             const size_t count = static_cast<size_t>(range.triangleCount) * 3;
             if (first + count > mesh.vertices.size() || count == 0) continue;
@@ -259,8 +263,13 @@ bool exportGlb(const std::string& path, const TmbModel& model,
                 positions.insert(positions.end(), p.begin(), p.end());
                 normals.insert(normals.end(), n.begin(), n.end());
                 uvs.insert(uvs.end(), v.uv.begin(), v.uv.end());
-                colours.insert(colours.end(), {static_cast<uint8_t>(v.colour >> 16), static_cast<uint8_t>(v.colour >> 8),
-                                               static_cast<uint8_t>(v.colour), static_cast<uint8_t>(v.colour >> 24)});
+                // The importer multiplies the base colour into the vertex colours; divided out
+                // here, the two give the game's vertex colour back.
+                for (int c : {16, 8, 0, 24}) {
+                    const float factor = diffuse[c == 16 ? 0 : c == 8 ? 1 : c == 0 ? 2 : 3];
+                    const float value = ((v.colour >> c) & 255) / 255.0f;
+                    colours.push_back(factor > 0 ? value / factor : value);
+                }
                 if (bones) {
                     const float w3 = 1 - v.weights[0] - v.weights[1] - v.weights[2];
                     weights.insert(weights.end(), {v.weights[0], v.weights[1], v.weights[2], w3});
@@ -273,7 +282,7 @@ bool exportGlb(const std::string& path, const TmbModel& model,
             prim.attributes["POSITION"] = b.accessor(positions, TINYGLTF_TYPE_VEC3, 3, true);
             prim.attributes["NORMAL"] = b.accessor(normals, TINYGLTF_TYPE_VEC3, 3);
             prim.attributes["TEXCOORD_0"] = b.accessor(uvs, TINYGLTF_TYPE_VEC2, 2);
-            prim.attributes["COLOR_0"] = b.byteAccessor(colours, true);
+            prim.attributes["COLOR_0"] = b.accessor(colours, TINYGLTF_TYPE_VEC4, 4);
             if (bones) {
                 prim.attributes["JOINTS_0"] = b.byteAccessor(palette, false);
                 prim.attributes["WEIGHTS_0"] = b.accessor(weights, TINYGLTF_TYPE_VEC4, 4);

@@ -93,8 +93,9 @@ private:
         float opacity = 1;
         if (m->Get(AI_MATKEY_OPACITY, opacity) == AI_SUCCESS && opacity < 1)
             out.diffuse[3] = std::min(out.diffuse[3], opacity);
-        // glTF has no ambient colour: such materials take the demo's usual 0.6.
-        out.ambient = {0.6f, 0.6f, 0.6f, 1};
+        // glTF has no ambient colour: such materials reflect 0.6 of their base colour, as the
+        // demo's own (white) materials reflect 0.6.
+        out.ambient = {0.6f * out.diffuse[0], 0.6f * out.diffuse[1], 0.6f * out.diffuse[2], 1};
         if (m->Get(AI_MATKEY_COLOR_AMBIENT, c) == AI_SUCCESS && (c.r > 0 || c.g > 0 || c.b > 0))
             out.ambient = {c.r, c.g, c.b, 1};
         if (m->Get(AI_MATKEY_COLOR_SPECULAR, c) == AI_SUCCESS) out.specular = {c.r, c.g, c.b, c.a};
@@ -228,6 +229,7 @@ private:
         const Matrix16 vertexMatrix = mesh->HasBones()
                                           ? multiply(source_.space.toGame, place)
                                           : multiply(globalMatrix(node), source_.space.toGame);
+        const std::array<float, 4> diffuse = model_->materials[material].diffuse;
         TmbMesh out;
         out.name = meshName.substr(0, 31);
         out.oneSided = !twoSided_.count(mesh->mMaterialIndex);
@@ -246,7 +248,12 @@ private:
                     vx.normal = normalized(transformDirection({n.x, n.y, n.z}, vertexMatrix));
                 }
                 if (mesh->HasTextureCoords(0)) vx.uv = {mesh->mTextureCoords[0][v].x, mesh->mTextureCoords[0][v].y};
-                if (mesh->HasVertexColors(0)) vx.colour = argb(mesh->mColors[0][v]);
+                // The game lights vertex colours (the material's diffuse colour is not used
+                // where vertices carry one), so the base colour is multiplied into them.
+                aiColor4D colour(1, 1, 1, 1);
+                if (mesh->HasVertexColors(0)) colour = mesh->mColors[0][v];
+                vx.colour = argb(aiColor4D(colour.r * diffuse[0], colour.g * diffuse[1],
+                                           colour.b * diffuse[2], colour.a * diffuse[3]));
                 if (!influences.empty()) {
                     for (int i = 0; i < kMaxInfluences; ++i) vx.bones[i] = static_cast<uint8_t>(influences[v][i].second);
                     for (int i = 0; i < 3; ++i) vx.weights[i] = influences[v][i].first;
