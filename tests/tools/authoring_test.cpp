@@ -307,3 +307,19 @@ TEST(ImportModel, HandWrittenGltfAndObjLandInGameUnits) {
     for (const TmbVertex& v : fromObj.meshes[0].vertices) top = std::fmax(top, v.position[1]);
     EXPECT_NEAR(top, 10, 1e-5f);
 }
+
+TEST(ImportCamera, EyeAndTargetPerFrame) {
+    const auto folder = freshTestFolder();
+    for (bool withTarget : {false, true}) {
+        const std::string path = (folder / (withTarget ? "target.glb" : "plain.glb")).string();
+        writeCameraFixture(path, withTarget);
+        CameraPathData camera;
+        std::string error;
+        ASSERT_TRUE(importCamera(path, {}, &camera, &error)) << error;
+        ASSERT_EQ(camera.frames.size(), 46u);  // 0 to 1 s
+        const CameraFrameData& middle = camera.frames[9];  // 0.2 s
+        expectNear(middle.eye, {2, 15, 30}, 1e-4f, "eye");
+        // The node "target", or else 10 units along the view (-z).
+        expectNear(middle.target, withTarget ? V3{0, 12, 0} : V3{2, 15, 20}, 1e-4f, "target");
+    }
+}

@@ -307,3 +307,70 @@ void writeFixture(const SkinnedFixture& f, const std::string& path, bool binary)
     tinygltf::TinyGLTF writer;
     writer.WriteGltfSceneToFile(&m, path, true, true, true, binary);
 }
+
+void writeCameraFixture(const std::string& path, bool withTarget) {
+    tinygltf::Model m;
+    m.asset.version = "2.0";
+    m.buffers.emplace_back();
+    auto accessor = [&](const std::vector<float>& values, int type, size_t count) {
+        auto& b = m.buffers[0].data;
+        tinygltf::BufferView v;
+        v.buffer = 0;
+        v.byteOffset = b.size();
+        v.byteLength = values.size() * 4;
+        const auto* p = reinterpret_cast<const unsigned char*>(values.data());
+        b.insert(b.end(), p, p + values.size() * 4);
+        m.bufferViews.push_back(v);
+        tinygltf::Accessor a;
+        a.bufferView = static_cast<int>(m.bufferViews.size()) - 1;
+        a.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
+        a.type = type;
+        a.count = count;
+        if (type == TINYGLTF_TYPE_SCALAR) {
+            a.minValues = {values.front()};
+            a.maxValues = {values.back()};
+        }
+        m.accessors.push_back(a);
+        return static_cast<int>(m.accessors.size()) - 1;
+    };
+    tinygltf::Camera camera;
+    camera.type = "perspective";
+    camera.perspective.yfov = 0.8;
+    camera.perspective.znear = 0.1;
+    camera.perspective.zfar = 100;
+    m.cameras.push_back(camera);
+    tinygltf::Node eye;
+    eye.name = "Camera";
+    eye.camera = 0;
+    eye.translation = {0, 1.5, 3};
+    m.nodes.push_back(eye);
+    tinygltf::Scene scene;
+    scene.nodes = {0};
+    const int times = accessor({0, 1}, TINYGLTF_TYPE_SCALAR, 2);
+    tinygltf::Animation anim;
+    anim.name = "shot";
+    auto animate = [&](int node, std::vector<float> values) {
+        tinygltf::AnimationSampler s;
+        s.input = times;
+        s.output = accessor(values, TINYGLTF_TYPE_VEC3, 2);
+        anim.samplers.push_back(s);
+        tinygltf::AnimationChannel c;
+        c.sampler = static_cast<int>(anim.samplers.size()) - 1;
+        c.target_node = node;
+        c.target_path = "translation";
+        anim.channels.push_back(c);
+    };
+    animate(0, {0, 1.5f, 3, 1, 1.5f, 3});
+    if (withTarget) {
+        tinygltf::Node target;
+        target.name = "target";
+        m.nodes.push_back(target);
+        scene.nodes.push_back(1);
+        animate(1, {0, 1, 0, 0, 2, 0});
+    }
+    m.animations.push_back(anim);
+    m.scenes.push_back(scene);
+    m.defaultScene = 0;
+    tinygltf::TinyGLTF writer;
+    writer.WriteGltfSceneToFile(&m, path, true, true, true, true);
+}

@@ -48,3 +48,7 @@ std::vector<Mat4> fixtureJointWorlds(const SkinnedFixture& f, float t);
 std::array<float, 3> fixtureSkinned(const SkinnedFixture& f, size_t v, float t);
 // The hand locator's world position at time t.
 std::array<float, 3> fixtureLocator(const SkinnedFixture& f, float t);
+
+// A camera moving from (0, 1.5, 3) m to (1, 1.5, 3) m over 0 to 1 s and looking along -z, with
+// a "target" node moving from (0, 1, 0) m to (0, 2, 0) m when `withTarget`.
+void writeCameraFixture(const std::string& path, bool withTarget);

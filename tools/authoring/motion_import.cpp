@@ -239,12 +239,13 @@ bool importCamera(const std::string& path, const MotionImportOptions& options,
     int frames = 0;
     if (!frameRange(sampler, 2, &first, &frames, error)) return false;
     *out = CameraPathData{};
-    const Vec3 eyeLocal = {camera->mPosition.x, camera->mPosition.y, camera->mPosition.z};
+    // The eye is the camera node's origin: Assimp's glTF reader also copies the node's
+    // translation into the camera's own position, which would count it twice.
+    const Vec3 eyeLocal = {0, 0, 0};
     const Vec3 lookLocal = {camera->mLookAt.x, camera->mLookAt.y, camera->mLookAt.z};
     for (int k = 0; k < frames; ++k) {
         sampler.evaluate(frameSeconds(first, k));
-        // The camera's own position and view are in its node's space (Assimp's cameras look
-        // along their mLookAt).
+        // The view is in the node's space (Assimp's cameras look along their mLookAt).
         const Matrix16 m = sampler.global(node);
         const Matrix16& toGame = source.space.toGame;
         CameraFrameData f;

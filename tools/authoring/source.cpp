@@ -40,7 +40,10 @@ bool readSource(const std::string& path, float scale, Source* source, std::strin
     } else {
         scene = importer.ReadFile(path, flags);
     }
-    if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->mRootNode) {
+    // Assimp calls a scene without meshes incomplete; a camera path or a motion needs none.
+    const bool meshless = scene && scene->mNumMeshes == 0 &&
+                          (scene->mNumCameras > 0 || scene->mNumAnimations > 0);
+    if (!scene || ((scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) && !meshless) || !scene->mRootNode) {
         const char* why = importer.GetErrorString();
         *error = why && *why ? std::string("not readable: ") + why : "not readable as a 3D scene";
         for (char& c : *error)
