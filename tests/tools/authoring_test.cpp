@@ -163,7 +163,7 @@ TEST(RoundTrip, ModelThroughGlbIsTheSame) {
     a.placements[0].scale = {2, 2, 2};
     const std::string glb = (folder / "back.glb").string();
     std::string error;
-    ASSERT_TRUE(exportGlb(glb, a, {}, {}, &error)) << error;
+    ASSERT_TRUE(exportGlb(glb, a, {}, {}, {}, &error)) << error;
     const TmbModel b = importedModel(glb);
 
     ASSERT_EQ(b.meshes.size(), a.meshes.size());
@@ -207,7 +207,7 @@ TEST(RoundTrip, MotionThroughGlbIsTheSame) {
     const MotionData a = importedMotion(source);
     const std::string glb = (folder / "back.glb").string();
     std::string error;
-    ASSERT_TRUE(exportGlb(glb, model, {{"wave", a}}, {"upper_arm", "forearm"}, &error)) << error;
+    ASSERT_TRUE(exportGlb(glb, model, {{"wave", a}}, {"upper_arm", "forearm"}, {-1, 0}, &error)) << error;
     const MotionData b = importedMotion(glb, "wave");
     EXPECT_EQ(b.boneNames, a.boneNames);  // joints named from the given names
     ASSERT_EQ(b.frameCount, a.frameCount);

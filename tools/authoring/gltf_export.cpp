@@ -116,6 +116,12 @@ std::string jointName(const std::vector<std::string>& names, size_t i) {
     return buffer;
 }
 
+// A joint's parent when it is an earlier joint (so the tree has no cycle), else -1.
+int parentOf(const std::vector<int>& parents, size_t i) {
+    if (i >= parents.size() || parents[i] < 0 || static_cast<size_t>(parents[i]) >= i) return -1;
+    return parents[i];
+}
+
 bool pngBytes(const TmbTexture& t, std::vector<unsigned char>* bytes, std::string* error) {
     const std::string temp = (std::filesystem::temp_directory_path() /
                               ("tr2tool-export-" + std::to_string(getpid()) + ".png")).string();
@@ -138,7 +144,7 @@ bool pngBytes(const TmbTexture& t, std::vector<unsigned char>* bytes, std::strin
 
 bool exportGlb(const std::string& path, const TmbModel& model,
                const std::vector<ExportMotion>& motions, const std::vector<std::string>& jointNames,
-               std::string* error) {
+               const std::vector<int>& jointParents, std::string* error) {
     const size_t bones = model.boneOffsets.size();
     for (const ExportMotion& m : motions)
         if (static_cast<size_t>(m.data.boneCount) != bones) {
@@ -227,12 +233,15 @@ bool exportGlb(const std::string& path, const TmbModel& model,
         s.name = "skin";
         s.skeleton = skeleton;
         std::vector<float> inverseBind;
+        std::vector<Matrix16> bind;
         for (size_t i = 0; i < bones; ++i) {
             const Matrix16 offset = changeSpace(model.boneOffsets[i], space);
             inverseBind.insert(inverseBind.end(), offset.begin(), offset.end());
+            bind.push_back(inverse(offset));
             const int j = b.node(jointName(jointNames, i));
-            setTrs(&b.gltf.nodes[j], toTrs(inverse(offset)));
-            b.gltf.nodes[skeleton].children.push_back(j);
+            const int parent = parentOf(jointParents, i);
+            setTrs(&b.gltf.nodes[j], toTrs(parent < 0 ? bind[i] : multiply(bind[i], inverse(bind[parent]))));
+            b.gltf.nodes[parent < 0 ? skeleton : joints[parent]].children.push_back(j);
             joints.push_back(j);
         }
         s.joints = joints;
@@ -334,7 +343,10 @@ bool exportGlb(const std::string& path, const TmbModel& model,
             std::vector<float> t, r, s;
             std::array<float, 4> previous{0, 0, 0, 1};
             for (int k = 0; k < m.frameCount; ++k) {
-                const Trs trs = toTrs(changeSpace(m.matrices[static_cast<size_t>(k) * bones + j], space));
+                const Matrix16* frame = &m.matrices[static_cast<size_t>(k) * bones];
+                const int parent = parentOf(jointParents, j);
+                const Matrix16 global = changeSpace(frame[j], space);
+                const Trs trs = toTrs(parent < 0 ? global : multiply(global, inverse(changeSpace(frame[parent], space))));
                 std::array<float, 4> q = trs.r;
                 // Neighbouring keys on the same side of the quaternion sphere.
                 if (q[0] * previous[0] + q[1] * previous[1] + q[2] * previous[2] + q[3] * previous[3] < 0)

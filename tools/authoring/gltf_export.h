@@ -13,9 +13,10 @@ struct ExportMotion {
 };
 
 // Writes `model` with `motions` as a .glb at `path` (through a temporary file). Joints are
-// named from `jointNames` when given (one per bone), else "bone000", "bone001", ...
+// named from `jointNames` when given (one per bone), else "bone000", "bone001", ...; they hang
+// below the joints `jointParents` names (-1: below the "skeleton" node; none given: all there).
 // False with the reason when a motion's bone count differs from the model's or the file
 // cannot be written.
 bool exportGlb(const std::string& path, const TmbModel& model,
                const std::vector<ExportMotion>& motions, const std::vector<std::string>& jointNames,
-               std::string* error);
+               const std::vector<int>& jointParents, std::string* error);

@@ -56,11 +56,16 @@ bool readTssNames(const std::string& path, SkeletonRef* ref, std::string* error)
         *error = "a TSS motion that ends inside its bone names";
         return false;
     }
+    std::vector<std::string> parentNames;
     for (long i = 0; i < wanted; ++i) {
-        std::string name = lines[3 + i];
-        while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+        std::istringstream words(lines[3 + i]);
+        std::string name, parent;
+        words >> name >> parent;
         ref->names.push_back(name);
+        parentNames.push_back(parent);
     }
+    for (const std::string& parent : parentNames)
+        ref->parents.push_back(parent.empty() ? -1 : boneIndex(*ref, parent));
     return true;
 }
 }  // namespace
@@ -79,6 +84,13 @@ bool readSkeletonRef(const std::string& path, SkeletonRef* ref, std::string* err
     if (static_cast<int>(ref->names.size()) > kMaxBones) {
         *error = "has more than 256 bones";
         return false;
+    }
+    for (const std::string& name : ref->names) {
+        int parent = -1;
+        const aiNode* node = findNode(source.scene, name);
+        for (const aiNode* n = node ? node->mParent : nullptr; n && parent < 0; n = n->mParent)
+            parent = boneIndex(*ref, n->mName.C_Str());
+        ref->parents.push_back(parent);
     }
     ref->offsets.assign(ref->names.size(), identity16());
     std::vector<bool> seen(ref->names.size(), false);

@@ -1,6 +1,4 @@
 // tr2tool export: a TMB model and its motions as a glTF 2.0 binary for Blender.
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -18,7 +16,7 @@ constexpr const char* kUsage =
     "\n"
     "Writes a glTF 2.0 binary that Blender opens: the meshes with normals, UVs and vertex\n"
     "colours, the materials with their textures as PNG, the skin (one joint per bone at its\n"
-    "bind pose, all under one \"skeleton\" node), every placement as a node, and each MOTION\n"
+    "bind pose, below a \"skeleton\" node), every placement as a node, and each MOTION\n"
     "as an animation with a key per frame at 45 frames per second whose locators are\n"
     "animated nodes. Sizes go from the game's units (10 cm) to metres; the axes stay (y up,\n"
     "figures facing +z). Importing the file again gives the same model and motions within\n"
@@ -31,9 +29,10 @@ constexpr const char* kUsage =
     "options:\n"
     "  --motion MOTION a TSS/TSB motion (path or name in ./add-ons/) with the model's bones;\n"
     "                  may be given several times\n"
-    "  --skeleton REF  names the joints from REF: a .tss motion's bone-name lines (the demo\n"
-    "                  heroine's \"heroine_bones.tss\" in ./add-ons/ or on disk) or a 3D\n"
-    "                  source's skin; without it the joints are \"bone000\", \"bone001\", ...\n"
+    "  --skeleton REF  names the joints from REF and nests them as its bones nest: a .tss\n"
+    "                  motion's bone-name lines (\"NAME [PARENT]\"; the demo heroine's\n"
+    "                  \"heroine_bones.tss\" in ./add-ons/ or on disk) or a 3D source's skin;\n"
+    "                  without it the joints are \"bone000\", \"bone001\", ... under one node\n"
     "\n"
     "exit codes:\n"
     "  0  written\n"
@@ -44,30 +43,6 @@ constexpr const char* kUsage =
 int fail(const std::string& file, const std::string& why) {
     std::fprintf(stderr, "tr2tool export: %s: %s\n", file.c_str(), why.c_str());
     return kToolFailure;
-}
-
-// A file from disk, or from ./add-ons/ when no such path exists (a REF copied to a temporary
-// file so that Assimp or the TSS reader can open it).
-bool localCopy(const std::string& name, std::string* path, std::string* error) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(name, ec)) {
-        *path = name;
-        return true;
-    }
-    std::vector<uint8_t> bytes;
-    if (!readContentFile(name, &bytes, error)) return false;
-    *path = (std::filesystem::temp_directory_path() /
-             ("tr2tool-export-ref-" + std::to_string(::getpid()) + "-" +
-              std::filesystem::path(name).filename().string()))
-                .string();
-    FILE* f = std::fopen(path->c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
-        if (f) std::fclose(f);
-        *error = "cannot be staged";
-        return false;
-    }
-    std::fclose(f);
-    return true;
 }
 
 int runExport(const std::vector<std::string>& args) {
@@ -104,13 +79,12 @@ int runExport(const std::vector<std::string>& args) {
     }
     SkeletonRef ref;
     if (!skeleton.empty()) {
-        std::string path;
-        if (!localCopy(skeleton, &path, &error)) return fail(skeleton, error);
-        const bool ok = readSkeletonRef(path, &ref, &error);
-        if (path != skeleton) std::remove(path.c_str());
-        if (!ok) return fail(skeleton, error);
+        StagedFile staged;
+        if (!stageContentFile(skeleton, &staged, &error)) return fail(skeleton, error);
+        if (!readSkeletonRef(staged.path, &ref, &error)) return fail(skeleton, error);
+        ref.path = skeleton;
     }
-    if (!exportGlb(output, model, exported, ref.names, &error)) return fail(output, error);
+    if (!exportGlb(output, model, exported, ref.names, ref.parents, &error)) return fail(output, error);
     std::printf("%s: %zu meshes, %zu bones, %zu placements, %zu animations\n", output.c_str(),
                 model.meshes.size(), model.boneOffsets.size(), model.placements.size(),
                 exported.size());

@@ -8,6 +8,7 @@
 #include "tools/authoring/motion_import.h"
 #include "tools/authoring/space.h"
 #include "tools/tr2tool/command.h"
+#include "tools/tr2tool/content_files.h"
 #include "tools/tr2tool/tool_files.h"
 #include "tools/writers/motion_writer.h"
 #include "tools/writers/tcm_writer.h"
@@ -52,7 +53,8 @@ constexpr const char* kUsage =
     "  --skeleton REF  map the bones by name onto a body's palette order, for a costume part\n"
     "                  drawn with the body's skeleton; REF is the body's source (glTF, FBX), a\n"
     "                  .glb from `tr2tool export`, or a .tss motion whose bone-name lines give\n"
-    "                  the order. A bone the body lacks is refused.\n"
+    "                  the order (a path, or else a name in ./add-ons/, such as the heroine's\n"
+    "                  \"heroine_bones.tss\"). A bone the body lacks is refused.\n"
     "  --scale S       multiply sizes by S on top of the unit rule (default 1)\n"
     "  --take NAME     the animation to read (default: the first)\n"
     "\n"
@@ -116,7 +118,12 @@ int runImport(const std::vector<std::string>& args) {
     if (!parse(args, &a)) return kToolUsage;
     SkeletonRef ref;
     std::string error;
-    if (!a.skeleton.empty() && !readSkeletonRef(a.skeleton, &ref, &error)) return fail(a.skeleton, error);
+    if (!a.skeleton.empty()) {
+        StagedFile staged;
+        if (!stageContentFile(a.skeleton, &staged, &error) || !readSkeletonRef(staged.path, &ref, &error))
+            return fail(a.skeleton, error);
+        ref.path = a.skeleton;
+    }
 
     if (a.kind == "model") {
         ModelImportOptions options;
