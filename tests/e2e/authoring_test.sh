@@ -33,8 +33,15 @@ import json, struct
 data = open("heroine.glb", "rb").read()
 length = struct.unpack_from("<I", data, 12)[0]
 doc = json.loads(data[20:20 + length])
-head = next(n for n in doc["nodes"] if n.get("name") == "head")
-print(head["translation"][1])
+nodes = doc["nodes"]
+parent = {c: i for i, n in enumerate(nodes) for c in n.get("children", [])}
+# Her bind pose has no rotations: the joint's height is the sum of the translations above it.
+i = next(i for i, n in enumerate(nodes) if n.get("name") == "head")
+y = 0.0
+while i is not None:
+    y += nodes[i].get("translation", [0, 0, 0])[1]
+    i = parent.get(i)
+print(y)
 PY
 ) || fail "no joint named head in heroine.glb"
 
