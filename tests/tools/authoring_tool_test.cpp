@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -10,6 +11,7 @@
 #include "tests/support/test_files.h"
 #include "tests/support/tool_run.h"
 #include "tests/tools/gltf_fixture.h"
+#include "tools/authoring/tmb_reader.h"
 #include "tools/writers/motion_writer.h"
 #include "tools/writers/png_writer.h"
 
@@ -150,4 +152,74 @@ TEST(AuthoringTool, MakeItemWritesTheCategorysKeysInShiftJis) {
                                                    "--icon", "pic.png", "top01.tmb", "skirt01.tmb"});
     EXPECT_EQ(run.code, 2);
     EXPECT_EQ(filesIn(folder), before);
+}
+
+// The demo heroine through glTF and back: the same mesh, ranges, skin, textures and motion.
+TEST(AuthoringTool, HeroineRoundTripsThroughGlb) {
+    const fs::path addons = fs::path(TR2_BINARY_DIR) / "run" / "add-ons";
+    if (!fs::exists(addons / "heroine.tr2")) GTEST_SKIP() << "no demo content in " << addons;
+    const fs::path folder = freshTestFolder();
+    fs::create_directory_symlink(addons, folder / "add-ons");
+    for (const char* archive : {"body01.tr2", "heroine.tr2"})
+        ASSERT_EQ(runTool(folder, std::vector<std::string>{"unpack", "add-ons/" + std::string(archive), "demo"}).code, 0);
+    ToolRun run = runTool(folder, std::vector<std::string>{"export", "demo/body01.tmb", "her.glb", "--skeleton",
+                                                           "heroine_bones.tss", "--motion", "demo/greet.tsb"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    run = runTool(folder, std::vector<std::string>{"import", "model", "her.glb", "back.tmb"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    run = runTool(folder, std::vector<std::string>{"import", "motion", "her.glb", "back.tsb", "--skeleton",
+                                                   "heroine_bones.tss"});
+    ASSERT_EQ(run.code, 0) << run.err;
+
+    TmbModel a, b;
+    std::string error;
+    ASSERT_TRUE(readTmb(readBytes(folder / "demo" / "body01.tmb"), &a, &error)) << error;
+    ASSERT_TRUE(readTmb(readBytes(folder / "back.tmb"), &b, &error)) << error;
+    ASSERT_EQ(b.meshes.size(), a.meshes.size());
+    for (size_t m = 0; m < a.meshes.size(); ++m) {
+        ASSERT_EQ(b.meshes[m].vertices.size(), a.meshes[m].vertices.size());
+        ASSERT_EQ(b.meshes[m].ranges.size(), a.meshes[m].ranges.size());
+        for (size_t r = 0; r < a.meshes[m].ranges.size(); ++r) {
+            EXPECT_EQ(b.meshes[m].ranges[r].firstVertex, a.meshes[m].ranges[r].firstVertex);
+            EXPECT_EQ(b.meshes[m].ranges[r].triangleCount, a.meshes[m].ranges[r].triangleCount);
+        }
+        float worst = 0;
+        size_t skinDiffers = 0, colourDiffers = 0;
+        for (size_t i = 0; i < a.meshes[m].vertices.size(); ++i) {
+            const TmbVertex& x = a.meshes[m].vertices[i];
+            const TmbVertex& y = b.meshes[m].vertices[i];
+            for (int c = 0; c < 3; ++c) worst = std::max(worst, std::fabs(x.position[c] - y.position[c]));
+            // The same influences, in whatever order equal weights come.
+            auto influences = [](const TmbVertex& v) {
+                const float w[4] = {v.weights[0], v.weights[1], v.weights[2], 1 - v.weights[0] - v.weights[1] - v.weights[2]};
+                std::vector<std::pair<int, int>> out;
+                for (int k = 0; k < 4; ++k)
+                    if (w[k] > 1e-5f) out.push_back({v.bones[k], static_cast<int>(std::lround(w[k] * 1000))});
+                std::sort(out.begin(), out.end());
+                return out;
+            };
+            skinDiffers += influences(x) != influences(y);
+            colourDiffers += x.colour != y.colour;
+        }
+        EXPECT_LT(worst, 1e-4f);
+        EXPECT_EQ(skinDiffers, 0u);
+        EXPECT_EQ(colourDiffers, 0u);
+    }
+    ASSERT_EQ(b.textures.size(), a.textures.size());
+    for (size_t t = 0; t < a.textures.size(); ++t) EXPECT_EQ(b.textures[t].argb, a.textures[t].argb);
+
+    MotionData ma, mb;
+    ASSERT_TRUE(readMotionFile("greet.tsb", readBytes(folder / "demo" / "greet.tsb"), &ma, &error));
+    ASSERT_TRUE(readMotionFile("back.tsb", readBytes(folder / "back.tsb"), &mb, &error));
+    ASSERT_EQ(mb.frameCount, ma.frameCount);
+    ASSERT_EQ(mb.matrices.size(), ma.matrices.size());
+    float worst = 0;
+    for (size_t i = 0; i < ma.matrices.size(); ++i)
+        for (int k = 0; k < 16; ++k) worst = std::max(worst, std::fabs(ma.matrices[i][k] - mb.matrices[i][k]));
+    EXPECT_LT(worst, 1e-4f);
+    ASSERT_EQ(mb.locatorNames, ma.locatorNames);
+    worst = 0;
+    for (size_t i = 0; i < ma.locatorValues.size(); ++i)
+        for (int k = 0; k < 3; ++k) worst = std::max(worst, std::fabs(ma.locatorValues[i][k] - mb.locatorValues[i][k]));
+    EXPECT_LT(worst, 1e-4f);
 }

@@ -230,11 +230,18 @@ private:
                                           ? multiply(source_.space.toGame, place)
                                           : multiply(globalMatrix(node), source_.space.toGame);
         const std::array<float, 4> diffuse = model_->materials[material].diffuse;
-        TmbMesh out;
+        // Assimp splits a mesh by material; the parts of one node that cull alike become one
+        // mesh again, with a draw range per material.
+        const bool oneSided = !twoSided_.count(mesh->mMaterialIndex);
+        const bool joining = !model_->meshes.empty() && lastNode_ == node &&
+                             model_->meshes.back().oneSided == oneSided;
+        TmbMesh fresh;
+        TmbMesh& out = joining ? model_->meshes.back() : fresh;
         out.name = meshName.substr(0, 31);
-        out.oneSided = !twoSided_.count(mesh->mMaterialIndex);
+        out.oneSided = oneSided;
         TmbRange range;
         range.material = material;
+        range.firstVertex = static_cast<int32_t>(out.vertices.size());
         for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
             const aiFace& face = mesh->mFaces[f];
             if (face.mNumIndices != 3) continue;
@@ -267,7 +274,8 @@ private:
         }
         if (range.triangleCount == 0) return true;
         out.ranges.push_back(range);
-        model_->meshes.push_back(std::move(out));
+        if (!joining) model_->meshes.push_back(std::move(fresh));
+        lastNode_ = node;
         return true;
     }
 
@@ -376,6 +384,7 @@ private:
     std::map<unsigned, int> materials_;
     std::map<unsigned, bool> twoSided_;
     std::map<std::string, int> textures_;
+    const aiNode* lastNode_ = nullptr;
 };
 }  // namespace
 
