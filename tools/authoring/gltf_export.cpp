@@ -197,21 +197,12 @@ bool exportGlb(const std::string& path, const TmbModel& model,
         out.pbrMetallicRoughness.roughnessFactor =
             1.0 - std::sqrt(std::clamp(static_cast<double>(m.power), 0.0, 1000.0) / 1000.0);
         out.emissiveFactor = {m.emissive[0], m.emissive[1], m.emissive[2]};
-        // The specular colour and power also in the specular-glossiness form, which Assimp
-        // reads back (glossiness = power / 1000).
-        auto numbers = [](std::initializer_list<float> values) {
-            tinygltf::Value::Array a;
-            for (float v : values) a.emplace_back(static_cast<double>(v));
-            return tinygltf::Value(a);
-        };
-        tinygltf::Value::Object sg;
-        sg["diffuseFactor"] = numbers({m.diffuse[0], m.diffuse[1], m.diffuse[2], m.diffuse[3]});
-        sg["specularFactor"] = numbers({m.specular[0], m.specular[1], m.specular[2]});
-        sg["glossinessFactor"] = tinygltf::Value(std::clamp(static_cast<double>(m.power), 0.0, 1000.0) / 1000.0);
-        tinygltf::Value::Object texture;
-        texture["index"] = tinygltf::Value(m.texture);
-        sg["diffuseTexture"] = tinygltf::Value(texture);
-        out.extensions["KHR_materials_pbrSpecularGlossiness"] = tinygltf::Value(sg);
+        // The specular colour as glTF's specular extension (Blender reads it too).
+        tinygltf::Value::Array colour;
+        for (int c = 0; c < 3; ++c) colour.emplace_back(static_cast<double>(m.specular[c]));
+        tinygltf::Value::Object specular;
+        specular["specularColorFactor"] = tinygltf::Value(colour);
+        out.extensions["KHR_materials_specular"] = tinygltf::Value(specular);
         for (const TmbMesh& mesh : model.meshes)
             for (const TmbRange& r : mesh.ranges)
                 if (r.material == static_cast<int>(i) && !mesh.oneSided) out.doubleSided = true;
@@ -221,7 +212,7 @@ bool exportGlb(const std::string& path, const TmbModel& model,
         out.alphaMode = alpha ? "BLEND" : "OPAQUE";
         b.gltf.materials.push_back(out);
     }
-    b.gltf.extensionsUsed.push_back("KHR_materials_pbrSpecularGlossiness");
+    b.gltf.extensionsUsed.push_back("KHR_materials_specular");
 
     // The skeleton: one joint per bone at its bind pose, under one "skeleton" node.
     int skin = -1;

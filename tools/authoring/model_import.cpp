@@ -2,6 +2,7 @@
 #include "tools/authoring/model_import.h"
 
 #include <assimp/material.h>
+#include <tiny_gltf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,10 +31,34 @@ uint32_t argb(const aiColor4D& c) {
     return byte(c.a) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
 }
 
-float maxDifference(const Matrix16& a, const Matrix16& b) {
-    float d = 0;
-    for (int i = 0; i < 16; ++i) d = std::max(d, std::fabs(a[i] - b[i]));
-    return d;
+// glTF's specular colour (KHR_materials_specular), which Assimp does not pass on, by material
+// index (Assimp keeps glTF's material order); alpha 0 where a material has none.
+std::vector<std::array<float, 4>> gltfSpecularColours(const std::string& path) {
+    tinygltf::TinyGLTF loader;
+    loader.SetImageLoader([](tinygltf::Image*, const int, std::string*, std::string*, int, int,
+                             const unsigned char*, int, void*) { return true; },
+                          nullptr);
+    tinygltf::Model gltf;
+    std::string error, warning;
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const bool read = ext == ".gltf" ? loader.LoadASCIIFromFile(&gltf, &error, &warning, path)
+                                     : loader.LoadBinaryFromFile(&gltf, &error, &warning, path);
+    std::vector<std::array<float, 4>> out;
+    if (!read) return out;
+    for (const tinygltf::Material& m : gltf.materials) {
+        std::array<float, 4> colour{0, 0, 0, 0};
+        const auto it = m.extensions.find("KHR_materials_specular");
+        if (it != m.extensions.end() && it->second.Has("specularColorFactor")) {
+            const tinygltf::Value& v = it->second.Get("specularColorFactor");
+            if (v.IsArray() && v.ArrayLen() == 3) {
+                for (int c = 0; c < 3; ++c) colour[c] = static_cast<float>(v.Get(c).GetNumberAsDouble());
+                colour[3] = 1;
+            }
+        }
+        out.push_back(colour);
+    }
+    return out;
 }
 
 class ModelBuilder {
@@ -49,7 +74,9 @@ public:
             return false;
         }
         for (size_t i = 0; i < bones_.size(); ++i) boneIndex_[bones_[i]] = static_cast<int>(i);
-        offsetsFromSkins();
+        model_->boneOffsets.assign(bones_.size(), identity16());
+        offsetTaken_.assign(bones_.size(), false);
+        if (source_.gltf) gltfSpecular_ = gltfSpecularColours(source_.path);
         for (const aiNode* node : nodesInOrder(scene_)) {
             for (unsigned k = 0; k < node->mNumMeshes; ++k)
                 if (!addMesh(node, scene_->mMeshes[node->mMeshes[k]], error)) return false;
@@ -61,19 +88,22 @@ public:
     }
 
 private:
-    // Each bone's offset (inverse bind matrix) from the first skin that names it.
-    void offsetsFromSkins() {
-        model_->boneOffsets.assign(bones_.size(), identity16());
-        std::vector<bool> seen(bones_.size(), false);
-        for (unsigned i = 0; i < scene_->mNumMeshes; ++i) {
-            const aiMesh* mesh = scene_->mMeshes[i];
-            for (unsigned b = 0; b < mesh->mNumBones; ++b) {
-                const int index = boneIndex_.at(mesh->mBones[b]->mName.C_Str());
-                if (seen[index]) continue;
-                seen[index] = true;
-                model_->boneOffsets[index] =
-                    changeSpace(fromAssimp(mesh->mBones[b]->mOffsetMatrix), source_.space);
-            }
+    // The model's space is the source's world at bind time. A glTF skin's vertices are already
+    // there (glTF ignores a skinned mesh's node transform); other formats (FBX) place a skin by
+    // its node, and Assimp's offsets start from the mesh's own space.
+    Matrix16 skinToModel(const aiNode* node) const {
+        return source_.gltf ? identity16() : changeSpace(globalMatrix(node), source_.space);
+    }
+
+    // Each bone's offset, the inverse of its bind transform, from the first skin that names it.
+    void takeOffsets(const aiNode* node, const aiMesh* mesh) {
+        const Matrix16 toSkin = inverse(skinToModel(node));
+        for (unsigned b = 0; b < mesh->mNumBones; ++b) {
+            const int index = boneIndex_.at(mesh->mBones[b]->mName.C_Str());
+            if (offsetTaken_[index]) continue;
+            offsetTaken_[index] = true;
+            model_->boneOffsets[index] =
+                multiply(toSkin, changeSpace(fromAssimp(mesh->mBones[b]->mOffsetMatrix), source_.space));
         }
     }
 
@@ -99,6 +129,8 @@ private:
         if (m->Get(AI_MATKEY_COLOR_AMBIENT, c) == AI_SUCCESS && (c.r > 0 || c.g > 0 || c.b > 0))
             out.ambient = {c.r, c.g, c.b, 1};
         if (m->Get(AI_MATKEY_COLOR_SPECULAR, c) == AI_SUCCESS) out.specular = {c.r, c.g, c.b, c.a};
+        if (sourceIndex < gltfSpecular_.size() && gltfSpecular_[sourceIndex][3] > 0)
+            out.specular = gltfSpecular_[sourceIndex];
         if (m->Get(AI_MATKEY_COLOR_EMISSIVE, c) == AI_SUCCESS) out.emissive = {c.r, c.g, c.b, c.a};
         float power = 0;
         if (m->Get(AI_MATKEY_SHININESS, power) == AI_SUCCESS && power > 0) out.power = power;
@@ -205,19 +237,12 @@ private:
         if (material < 0) return false;
         const std::string meshName = node->mName.length ? node->mName.C_Str() : mesh->mName.C_Str();
 
-        // Where the vertices go: a skin's vertices are in the skin's space (the node's own
-        // transform does not apply, as glTF defines); a rigid mesh is placed by its node.
-        Matrix16 place = identity16();
+        // Where the vertices go: a skin into the model's space (see skinToModel), a rigid mesh
+        // where its node puts it.
         std::vector<std::array<std::pair<float, int>, kMaxInfluences>> influences;
         int rigidBone = -1;
         if (mesh->HasBones()) {
-            const aiBone* first = mesh->mBones[0];
-            const int index = boneIndex_.at(first->mName.C_Str());
-            const Matrix16 own = changeSpace(fromAssimp(first->mOffsetMatrix), source_.space);
-            // A skin bound with other offsets than the first one (FBX meshes with their own
-            // transforms) is carried into the shared bind space.
-            if (maxDifference(own, model_->boneOffsets[index]) > 1e-4f)
-                place = multiply(own, inverse(model_->boneOffsets[index]));
+            takeOffsets(node, mesh);
             if (!gatherInfluences(mesh, meshName, &influences, error)) return false;
         } else if (!bones_.empty()) {
             rigidBone = ancestorBone(node);
@@ -227,7 +252,7 @@ private:
             }
         }
         const Matrix16 vertexMatrix = mesh->HasBones()
-                                          ? multiply(source_.space.toGame, place)
+                                          ? multiply(source_.space.toGame, skinToModel(node))
                                           : multiply(globalMatrix(node), source_.space.toGame);
         const std::array<float, 4> diffuse = model_->materials[material].diffuse;
         // Assimp splits a mesh by material; the parts of one node that cull alike become one
@@ -250,10 +275,12 @@ private:
                 TmbVertex vx;
                 const aiVector3D& p = mesh->mVertices[v];
                 vx.position = transformPoint({p.x, p.y, p.z}, vertexMatrix);
+                Vec3 normal{0, 0, 1};
                 if (mesh->HasNormals()) {
                     const aiVector3D& n = mesh->mNormals[v];
-                    vx.normal = normalized(transformDirection({n.x, n.y, n.z}, vertexMatrix));
+                    normal = transformDirection({n.x, n.y, n.z}, vertexMatrix);
                 }
+                vx.normal = normalized(normal);
                 if (mesh->HasTextureCoords(0)) vx.uv = {mesh->mTextureCoords[0][v].x, mesh->mTextureCoords[0][v].y};
                 // The game lights vertex colours (the material's diffuse colour is not used
                 // where vertices carry one), so the base colour is multiplied into them.
@@ -325,8 +352,8 @@ private:
         model_->placements.push_back(p);
     }
 
-    // Palette indices and offsets in the body's order; a skin bound in another pose than the
-    // body's is carried into the body's bind space.
+    // Palette indices and offsets in the body's order. The vertices already stand in the bind
+    // pose, which is the body's when the part was rigged to her.
     bool mapOntoSkeleton(const SkeletonRef& ref, std::string* error) {
         if (static_cast<int>(ref.names.size()) > kMaxBones) {
             *error = "the skeleton " + ref.path + " has more than 256 bones";
@@ -345,32 +372,9 @@ private:
             offsets.assign(ref.names.size(), identity16());
             for (size_t i = 0; i < bones_.size(); ++i) offsets[map[i]] = model_->boneOffsets[i];
         }
-        std::vector<Matrix16> carry(bones_.size());
-        bool carrying = false;
-        for (size_t i = 0; i < bones_.size(); ++i) {
-            carry[i] = multiply(model_->boneOffsets[i], inverse(offsets[map[i]]));
-            carrying = carrying || maxDifference(model_->boneOffsets[i], offsets[map[i]]) > 1e-4f;
-        }
         for (TmbMesh& mesh : model_->meshes)
-            for (TmbVertex& v : mesh.vertices) {
-                const float w[4] = {v.weights[0], v.weights[1], v.weights[2],
-                                    1 - v.weights[0] - v.weights[1] - v.weights[2]};
-                if (carrying) {
-                    Vec3 p{}, n{};
-                    for (int k = 0; k < 4; ++k) {
-                        if (w[k] == 0) continue;
-                        const Vec3 q = transformPoint(v.position, carry[v.bones[k]]);
-                        const Vec3 m = transformDirection(v.normal, carry[v.bones[k]]);
-                        for (int c = 0; c < 3; ++c) {
-                            p[c] += w[k] * q[c];
-                            n[c] += w[k] * m[c];
-                        }
-                    }
-                    v.position = p;
-                    v.normal = normalized(n);
-                }
+            for (TmbVertex& v : mesh.vertices)
                 for (uint8_t& b : v.bones) b = static_cast<uint8_t>(map[b]);
-            }
         model_->boneOffsets = offsets;
         return true;
     }
@@ -381,6 +385,8 @@ private:
     ModelImportReport* report_;
     std::vector<std::string> bones_;
     std::map<std::string, int> boneIndex_;
+    std::vector<bool> offsetTaken_;
+    std::vector<std::array<float, 4>> gltfSpecular_;  // by material; alpha 0 where none
     std::map<unsigned, int> materials_;
     std::map<unsigned, bool> twoSided_;
     std::map<std::string, int> textures_;

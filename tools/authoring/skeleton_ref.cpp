@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "tools/authoring/source.h"
@@ -92,15 +93,23 @@ bool readSkeletonRef(const std::string& path, SkeletonRef* ref, std::string* err
             parent = boneIndex(*ref, n->mName.C_Str());
         ref->parents.push_back(parent);
     }
+    // Offsets as `import model` makes them: in the source's world at bind time.
     ref->offsets.assign(ref->names.size(), identity16());
     std::vector<bool> seen(ref->names.size(), false);
+    std::map<const aiMesh*, Matrix16> toSkin;
+    for (const aiNode* n : nodesInOrder(source.scene))
+        for (unsigned k = 0; k < n->mNumMeshes; ++k)
+            toSkin.emplace(source.scene->mMeshes[n->mMeshes[k]],
+                           source.gltf ? identity16() : inverse(changeSpace(globalMatrix(n), source.space)));
     for (unsigned i = 0; i < source.scene->mNumMeshes; ++i) {
         const aiMesh* mesh = source.scene->mMeshes[i];
         for (unsigned b = 0; b < mesh->mNumBones; ++b) {
             const int index = boneIndex(*ref, mesh->mBones[b]->mName.C_Str());
             if (index < 0 || seen[index]) continue;
             seen[index] = true;
-            ref->offsets[index] = changeSpace(fromAssimp(mesh->mBones[b]->mOffsetMatrix), source.space);
+            const auto it = toSkin.find(mesh);
+            ref->offsets[index] = multiply(it == toSkin.end() ? identity16() : it->second,
+                                           changeSpace(fromAssimp(mesh->mBones[b]->mOffsetMatrix), source.space));
         }
     }
     return true;

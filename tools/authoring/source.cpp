@@ -51,6 +51,7 @@ bool readSource(const std::string& path, float scale, Source* source, std::strin
         return false;
     }
     source->scene = scene;
+    source->gltf = ext == ".gltf" || ext == ".glb" || ext == ".vrm";
     source->space = sourceSpace(scene, scale);
     return true;
 }

@@ -17,6 +17,7 @@ struct Source {
     std::unique_ptr<Assimp::Importer> importer;
     const aiScene* scene = nullptr;
     SpaceChange space;
+    bool gltf = false;  // glTF, GLB or VRM: skinned meshes ignore their nodes' transforms
 };
 
 // Reads `path` (the format by its content and extension; ".vrm" is read as GLB). False with
