@@ -121,12 +121,12 @@ TEST(AuthoringTool, MakeItemWritesTheCategorysKeysInShiftJis) {
 
     ToolRun run = runTool(folder, std::vector<std::string>{
         "make-item", "dress09.tr2", "--type", "costume", "--name", "dress09", "--caption", "緑のドレス",
-        "--text", "森の色。", "--icon", "pic.png", "top01.tmb", "skirt01.tmb"});
+        "--text", "森の色 Green。", "--icon", "pic.png", "top01.tmb", "skirt01.tmb"});
     ASSERT_EQ(run.code, 0) << run.err;
     run = runTool(folder, std::vector<std::string>{"list", "dress09.tr2"});
     for (const char* line : {"TYPE=COSTUME\n", "NAME=dress09\n", "FILE_0=top01.tmb\n", "FILE_1=skirt01.tmb\n",
                              "ICON_0=icon_dress09.psd\n", "ICON_1=icon_dress09.psd\n",
-                             "CAPTION_0=緑のドレス\n", "CAPTION_1=森の色。\n", "CAPTION_3=緑のドレス\n"})
+                             "CAPTION_0=緑のドレス\n", "CAPTION_1=森の色　Ｇｒｅｅｎ。\n", "CAPTION_3=緑のドレス\n"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
     run = runTool(folder, std::vector<std::string>{"check", "dress09.tr2"});
     EXPECT_EQ(run.code, 0) << run.out;

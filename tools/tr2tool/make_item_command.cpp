@@ -47,8 +47,9 @@ constexpr const char* kUsage =
     "  --name NAME     the item's name (UTF-8, stored as Shift-JIS); an item is choosable once\n"
     "                  the game has seen a model of this name, so name it after its first part\n"
     "                  (\"ribbon01\" for ribbon01.tmb) unless the scenario unlocks everything\n"
-    "  --caption TEXT  the title in the info panel (UTF-8; default NAME)\n"
-    "  --text TEXT     the description under it (UTF-8; default none)\n"
+    "  --caption TEXT  the title in the info panel (UTF-8; default NAME); the game shows only\n"
+    "                  full-width characters, so half-width ones are made full-width\n"
+    "  --text TEXT     the description under it (UTF-8, made full-width; default none)\n"
     "  --icon PICTURE  a PNG (fitted into 152 x 152, then made into the icon) or a PSD (kept\n"
     "                  as it is) instead of the render\n"
     "\n"
@@ -127,6 +128,25 @@ bool toCp932(const std::string& utf8, std::string* cp932) {
     if (utf8.find_first_of("\r\n") != std::string::npos) return false;
     *cp932 = utf8ToCp932(utf8);
     return cp932ToUtf8(*cp932) == utf8;
+}
+
+// The game shows only full-width characters: half-width ASCII in a caption becomes its
+// full-width form (a blank becomes the ideographic space).
+std::string fullWidth(const std::string& utf8) {
+    std::string out;
+    for (unsigned char c : utf8) {
+        if (c == ' ') {
+            out += "\xE3\x80\x80";
+        } else if (c > 0x20 && c < 0x7F) {
+            const unsigned code = 0xFF01 + (c - 0x21);
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
 }
 
 // The heroine wearing the parts, drawn by the render command into `png`.
@@ -246,9 +266,9 @@ int runMakeItem(const std::vector<std::string>& args) {
     }
     std::string name, caption, text;
     if (!toCp932(a.name, &name)) return fail(a.output, "the name has characters that Shift-JIS lacks");
-    if (!toCp932(a.caption.empty() ? a.name : a.caption, &caption))
+    if (!toCp932(fullWidth(a.caption.empty() ? a.name : a.caption), &caption))
         return fail(a.output, "the caption has characters that Shift-JIS lacks");
-    if (!toCp932(a.text, &text)) return fail(a.output, "the text has characters that Shift-JIS lacks");
+    if (!toCp932(fullWidth(a.text), &text)) return fail(a.output, "the text has characters that Shift-JIS lacks");
 
     ArchiveMember icon;
     std::string stem = std::filesystem::path(a.output).stem().string();
