@@ -323,3 +323,29 @@ TEST(ImportCamera, EyeAndTargetPerFrame) {
         expectNear(middle.target, withTarget ? V3{0, 12, 0} : V3{2, 15, 20}, 1e-4f, "target");
     }
 }
+
+TEST(ImportModel, ARigidMeshBelowABoneFollowsIt) {
+    const auto folder = freshTestFolder();
+    SkinnedFixture f = armFixture();
+    f.pin = true;
+    const std::string glb = (folder / "pin.glb").string();
+    writeFixture(f, glb);
+    const TmbModel model = importedModel(glb);
+    const MotionData motion = importedMotion(glb);
+    ASSERT_EQ(model.meshes.size(), 2u);
+    const TmbMesh& pin = model.meshes[0].name == "pin" ? model.meshes[0] : model.meshes[1];
+    ASSERT_EQ(pin.vertices.size(), 3u);
+    for (int frame : {0, 20, 43}) {
+        const Mat4 forearm = fixtureJointWorlds(f, 1.0f / 30 + frame / 45.0f).back();
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(pin.vertices[k].bones[0], 1);
+            EXPECT_EQ(pin.vertices[k].weights[0], 1.0f);
+            const float* c = kPinCorners[k];
+            V3 expected;
+            for (int r = 0; r < 3; ++r)
+                expected[r] = 10 * (forearm[r] * c[0] + forearm[4 + r] * c[1] + forearm[8 + r] * c[2] + forearm[12 + r]);
+            expectNear(skinAsTheGameDoes(pin.vertices[k], model, motion, frame), expected, 2e-4f,
+                       "pin corner " + std::to_string(k) + " at frame " + std::to_string(frame));
+        }
+    }
+}

@@ -189,6 +189,24 @@ void writeFixture(const SkinnedFixture& f, const std::string& path, bool binary)
         m.nodes.push_back(n);
         m.nodes[joints].children.push_back(static_cast<int>(m.nodes.size()) - 1);
     }
+    tinygltf::Mesh pinMesh;
+    if (f.pin) {
+        std::vector<float> corners;
+        for (const auto& c : kPinCorners) corners.insert(corners.end(), c, c + 3);
+        tinygltf::Primitive prim;
+        prim.mode = TINYGLTF_MODE_TRIANGLES;
+        prim.material = 0;
+        prim.attributes["POSITION"] = accessor(corners.data(), 3, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, 12);
+        m.accessors.back().minValues = {0, 0, 0};
+        m.accessors.back().maxValues = {0.1, 0.1, 0};
+        pinMesh.name = "pin";
+        pinMesh.primitives.push_back(prim);
+        tinygltf::Node n;
+        n.name = "pin";
+        n.mesh = 1;  // after the arm
+        m.nodes.push_back(n);
+        m.nodes[joints].children.push_back(static_cast<int>(m.nodes.size()) - 1);
+    }
     tinygltf::Scene scene;
     scene.nodes = {0};
     m.scenes.push_back(scene);
@@ -242,6 +260,7 @@ void writeFixture(const SkinnedFixture& f, const std::string& path, bool binary)
     mesh.name = "arm";
     mesh.primitives.push_back(prim);
     m.meshes.push_back(mesh);
+    if (f.pin) m.meshes.push_back(pinMesh);
 
     const std::string png = (std::filesystem::temp_directory_path() /
                              ("fixture-" + std::to_string(getpid()) + ".png")).string();

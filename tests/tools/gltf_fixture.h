@@ -32,7 +32,11 @@ struct SkinnedFixture {
     bool secondTake = true;  // a still take named "rest"
     std::string handLocator = "loc_hand";  // an empty below the last joint, never animated
     int textureWidth = 4, textureHeight = 2;
+    bool pin = false;  // a rigid triangle (no skin) below the last joint, at (0.05, 0.1, 0) m
 };
+
+// The pin's three corners in the last joint's space, metres.
+constexpr float kPinCorners[3][3] = {{0, 0, 0}, {0.1f, 0, 0}, {0, 0.1f, 0}};
 
 // The default: a two-joint arm whose take starts at 1/30 s, as Blender's glTF export does.
 SkinnedFixture armFixture();
