@@ -137,6 +137,8 @@ MotionData sampleMotion() {
 void models() {
     put("tmb", "model.tmb", writeTmb(sampleModel()));
     put("tmb", "empty.tmb", writeTmb({}));
+    put("tmb_reader", "model.tmb", writeTmb(sampleModel()));
+    put("tmb_reader", "empty.tmb", writeTmb({}));
 }
 
 void motions() {

@@ -31,6 +31,7 @@ public:
     }
     bool raw(void* out, size_t n) {
         if (!has(n)) return false;
+        if (n == 0) return true;  // an empty picture has no buffer to copy into
         std::memcpy(out, bytes_.data() + at_, n);
         at_ += n;
         return true;
