@@ -298,6 +298,15 @@ TEST(ImportModel, HandWrittenGltfAndObjLandInGameUnits) {
     expectNear(model.placements[0].position, {0, 20, 0}, 1e-5f, "placement");
     expectNear(model.placements[0].scale, {2, 2, 2}, 1e-5f, "placement scale");
 
+    // --scale multiplies on top of the unit rule.
+    ModelImportOptions twice;
+    twice.scale = 2;
+    TmbModel scaled;
+    ModelImportReport report;
+    std::string error;
+    ASSERT_TRUE(importModel(gltf, twice, &scaled, &report, &error)) << error;
+    expectNear(scaled.meshes.at(0).vertices[1].position, {20, 0, -20}, 1e-5f, "scaled vertex");
+
     const std::string obj = (folder / "quad.obj").string();
     std::ofstream(obj) << "o quad\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n";
     const TmbModel fromObj = importedModel(obj);

@@ -14,6 +14,7 @@
 #include "tools/authoring/tmb_reader.h"
 #include "tools/writers/motion_writer.h"
 #include "tools/writers/png_writer.h"
+#include "tools/writers/psd_writer.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -137,6 +138,17 @@ TEST(AuthoringTool, MakeItemWritesTheCategorysKeysInShiftJis) {
     ASSERT_EQ(run.code, 0) << run.err;
     run = runTool(folder, std::vector<std::string>{"list", "suit.tr2"});
     EXPECT_NE(run.out.find("UPPERONLY=1\n"), std::string::npos) << run.out;
+
+    // A PSD icon is stored as it is.
+    PsdDocument doc;
+    doc.width = doc.height = 38;
+    doc.layers.push_back(psdLayer("normal", 0, 0, 38, 38, std::vector<uint32_t>(38 * 38, 0xFF3060C0)));
+    ASSERT_TRUE(writePsdFile(folder / "icon.psd", doc));
+    run = runTool(folder, std::vector<std::string>{"make-item", "ribbon.tr2", "--type", "HEAD", "--name",
+                                                   "ribbon", "--icon", "icon.psd", "top01.tmb"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(runTool(folder, std::vector<std::string>{"unpack", "ribbon.tr2", "ribbon"}).code, 0);
+    EXPECT_EQ(readBytes(folder / "ribbon" / "icon_ribbon.psd"), readBytes(folder / "icon.psd"));
 
     const std::vector<std::string> before = filesIn(folder);
     // A name Shift-JIS cannot hold; no heroine in ./add-ons/ to draw the icon.
