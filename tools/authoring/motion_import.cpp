@@ -116,9 +116,13 @@ private:
     std::vector<Matrix16> global_;
 };
 
-bool chooseTake(const Source& source, const std::string& name, const aiAnimation** take,
+bool chooseTake(const Source& source, const MotionImportOptions& options, const aiAnimation** take,
                 std::string* error) {
     const aiScene* scene = source.scene;
+    const std::string& name = options.take;
+    if (options.takes)
+        for (unsigned i = 0; i < scene->mNumAnimations; ++i)
+            options.takes->push_back(scene->mAnimations[i]->mName.C_Str());
     if (name.empty()) {
         *take = scene->mNumAnimations ? scene->mAnimations[0] : nullptr;
         if (!*take) {
@@ -168,7 +172,7 @@ bool importMotion(const std::string& path, const MotionImportOptions& options, M
     Source source;
     if (!readSource(path, options.scale, &source, error)) return false;
     const aiAnimation* take = nullptr;
-    if (!chooseTake(source, options.take, &take, error)) return false;
+    if (!chooseTake(source, options, &take, error)) return false;
 
     std::vector<std::string> names;
     if (options.skeleton) {
@@ -232,7 +236,7 @@ bool importCamera(const std::string& path, const MotionImportOptions& options,
         return false;
     }
     const aiAnimation* take = nullptr;
-    if (!chooseTake(source, options.take, &take, error)) return false;
+    if (!chooseTake(source, options, &take, error)) return false;
     const aiNode* target = findNode(scene, "target");
     TakeSampler sampler(source, take);
     double first = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tools/authoring/skeleton_ref.h"
 #include "tools/writers/motion_writer.h"
@@ -11,6 +12,7 @@ struct MotionImportOptions {
     std::string take;                       // the animation's name; empty for the first
     const SkeletonRef* skeleton = nullptr;  // bone order by name instead of the source's skin
     float scale = 1.0f;
+    std::vector<std::string>* takes = nullptr;  // filled with the names of the file's takes
 };
 
 // One take sampled at 45 frames per second from its first key to its last: every bone's

@@ -59,7 +59,10 @@ bool stageContentFile(const std::string& name, StagedFile* staged, std::string* 
         return true;
     }
     std::vector<uint8_t> bytes;
-    if (!readContentFile(name, &bytes, error)) return false;
+    if (!readContentFile(name, &bytes, error)) {
+        *error = "no such file, and not in ./add-ons/";  // the caller names the file
+        return false;
+    }
     // The name's ending stays, since readers choose the format by it.
     staged->path = (std::filesystem::temp_directory_path() /
                     ("tr2tool-" + std::to_string(getpid()) + "-" +

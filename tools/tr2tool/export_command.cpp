@@ -41,7 +41,10 @@ constexpr const char* kUsage =
     "  2  wrong arguments\n";
 
 int fail(const std::string& file, const std::string& why) {
-    std::fprintf(stderr, "tr2tool export: %s: %s\n", file.c_str(), why.c_str());
+    if (why.empty())
+        std::fprintf(stderr, "tr2tool export: %s\n", file.c_str());
+    else
+        std::fprintf(stderr, "tr2tool export: %s: %s\n", file.c_str(), why.c_str());
     return kToolFailure;
 }
 
@@ -65,13 +68,14 @@ int runExport(const std::vector<std::string>& args) {
     const std::string& output = plain[1];
     std::string error;
     std::vector<uint8_t> bytes;
-    if (!readContentFile(modelName, &bytes, &error)) return fail(modelName, error);
+    // readContentFile's reasons already name the file.
+    if (!readContentFile(modelName, &bytes, &error)) return fail(error, "");
     TmbModel model;
     if (!readTmb(bytes, &model, &error)) return fail(modelName, error);
     std::vector<ExportMotion> exported;
     for (const std::string& name : motions) {
         bytes.clear();
-        if (!readContentFile(name, &bytes, &error)) return fail(name, error);
+        if (!readContentFile(name, &bytes, &error)) return fail(error, "");
         ExportMotion m;
         m.name = std::filesystem::path(name).stem().string();
         if (!readMotionFile(name, bytes, &m.data, &error)) return fail(name, error);

@@ -113,6 +113,16 @@ int write(const std::string& path, const void* data, size_t size) {
     return kToolOk;
 }
 
+// Which take was read when the file has several and none was named (Blender's FBX export
+// writes one for every object and action).
+void noteTakes(const ImportArgs& a, const std::vector<std::string>& takes) {
+    if (!a.take.empty() || takes.size() < 2) return;
+    std::string list;
+    for (const std::string& t : takes) list += (list.empty() ? "\"" : ", \"") + t + "\"";
+    std::fprintf(stderr, "tr2tool import: %s: read the first of %zu takes (%s); --take picks another\n",
+                 a.source.c_str(), takes.size(), list.c_str());
+}
+
 int runImport(const std::vector<std::string>& args) {
     ImportArgs a;
     if (!parse(args, &a)) return kToolUsage;
@@ -150,6 +160,8 @@ int runImport(const std::vector<std::string>& args) {
     }
 
     MotionImportOptions options;
+    std::vector<std::string> takes;
+    options.takes = &takes;
     options.take = a.take;
     options.scale = a.scale;
     options.skeleton = a.skeleton.empty() ? nullptr : &ref;
@@ -165,6 +177,7 @@ int runImport(const std::vector<std::string>& args) {
         }
         std::printf("%s: %d bones, %d frames at 45 per second, %zu locators\n", a.output.c_str(),
                     motion.boneCount, motion.frameCount, motion.locatorNames.size());
+        noteTakes(a, takes);
         return kToolOk;
     }
     CameraPathData path;
@@ -172,6 +185,7 @@ int runImport(const std::vector<std::string>& args) {
     const std::string text = writeTcm(path);
     if (const int r = write(a.output, text.data(), text.size())) return r;
     std::printf("%s: %zu frames at 45 per second\n", a.output.c_str(), path.frames.size());
+    noteTakes(a, takes);
     return kToolOk;
 }
 }  // namespace
