@@ -11,6 +11,7 @@
 #include "tools/authoring/model_import.h"
 #include "tools/authoring/motion_import.h"
 #include "tools/authoring/skeleton_ref.h"
+#include "tools/authoring/tmb_reader.h"
 
 namespace {
 using V3 = std::array<float, 3>;
@@ -355,6 +356,25 @@ TEST(ImportModel, ARigidMeshBelowABoneFollowsIt) {
                 expected[r] = 10 * (forearm[r] * c[0] + forearm[4 + r] * c[1] + forearm[8 + r] * c[2] + forearm[12 + r]);
             expectNear(skinAsTheGameDoes(pin.vertices[k], model, motion, frame), expected, 2e-4f,
                        "pin corner " + std::to_string(k) + " at frame " + std::to_string(frame));
+        }
+    }
+}
+
+TEST(ReadTmb, WritesBackWhatItAcceptsAndRefusesCutFiles) {
+    const auto folder = freshTestFolder();
+    writeFixture(armFixture(), (folder / "arm.glb").string());
+    TmbModel blank;  // a picture of no pixels once made the reader copy from a null buffer
+    blank.textures.push_back({"none", 0, 0, {}});
+    blank.materials.push_back({});
+    for (const TmbModel& model : {blank, importedModel((folder / "arm.glb").string())}) {
+        const std::vector<uint8_t> bytes = writeTmb(model);
+        TmbModel back;
+        std::string error;
+        ASSERT_TRUE(readTmb(bytes, &back, &error)) << error;
+        EXPECT_EQ(writeTmb(back), bytes);
+        for (size_t cut : {bytes.size() - 1, bytes.size() / 2, size_t{3}}) {
+            const std::vector<uint8_t> part(bytes.begin(), bytes.begin() + static_cast<long>(cut));
+            EXPECT_FALSE(readTmb(part, &back, &error)) << cut;
         }
     }
 }

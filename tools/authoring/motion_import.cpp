@@ -13,13 +13,30 @@ class TakeSampler {
 public:
     TakeSampler(const Source& source, const aiAnimation* take) : source_(source), take_(take) {
         nodes_ = nodesInOrder(source.scene);
-        for (size_t i = 0; i < nodes_.size(); ++i) index_[nodes_[i]] = i;
+        std::map<std::string, const aiNode*> byName;
+        for (size_t i = 0; i < nodes_.size(); ++i) {
+            index_[nodes_[i]] = i;
+            byName.emplace(nodes_[i]->mName.C_Str(), nodes_[i]);
+        }
         global_.resize(nodes_.size());
+        needed_.assign(nodes_.size(), true);
         if (!take) return;
         for (unsigned c = 0; c < take->mNumChannels; ++c) {
             const aiNodeAnim* ch = take->mChannels[c];
-            if (const aiNode* n = findNode(source.scene, ch->mNodeName.C_Str())) channel_[n] = ch;
+            if (auto it = byName.find(ch->mNodeName.C_Str()); it != byName.end()) channel_[it->second] = ch;
         }
+    }
+
+    // Only these nodes and their ancestors are evaluated from now on; returns how many that is.
+    size_t restrictTo(const std::vector<const aiNode*>& wanted) {
+        needed_.assign(nodes_.size(), false);
+        size_t count = 0;
+        for (const aiNode* w : wanted)
+            for (const aiNode* n = w; n && !needed_[index_.at(n)]; n = n->mParent) {
+                needed_[index_.at(n)] = true;
+                ++count;
+            }
+        return count;
     }
 
     double ticksPerSecond() const {
@@ -52,6 +69,7 @@ public:
     void evaluate(double seconds) {
         const double t = seconds * ticksPerSecond();
         for (size_t i = 0; i < nodes_.size(); ++i) {
+            if (!needed_[i]) continue;
             const aiNode* n = nodes_[i];
             Matrix16 local = fromAssimp(n->mTransformation);
             if (auto it = channel_.find(n); it != channel_.end()) local = animated(n, it->second, t);
@@ -114,6 +132,7 @@ private:
     std::map<const aiNode*, size_t> index_;
     std::map<const aiNode*, const aiNodeAnim*> channel_;
     std::vector<Matrix16> global_;
+    std::vector<bool> needed_;
 };
 
 bool chooseTake(const Source& source, const MotionImportOptions& options, const aiAnimation** take,
@@ -153,8 +172,9 @@ bool frameRange(const TakeSampler& sampler, size_t perFrame, double* first, int*
         return false;
     }
     *frames = frameCount(*first, last);
-    if (static_cast<double>(*frames) * static_cast<double>(perFrame) > (1 << 22)) {
-        *error = "a take whose frames times bones exceed 4194304 samples";
+    // Each frame evaluates the needed nodes: the work is bounded by frames x nodes.
+    if (static_cast<double>(*frames) * static_cast<double>(perFrame) > (1 << 24)) {
+        *error = "a take whose frames times animated nodes exceed 16777216";
         return false;
     }
     return true;
@@ -202,9 +222,11 @@ bool importMotion(const std::string& path, const MotionImportOptions& options, M
         if (isLocatorName(n->mName.C_Str())) locators.push_back(n);
 
     TakeSampler sampler(source, take);
+    std::vector<const aiNode*> wanted = bones;
+    wanted.insert(wanted.end(), locators.begin(), locators.end());
     double first = 0;
     int frames = 0;
-    if (!frameRange(sampler, bones.size() + locators.size(), &first, &frames, error)) return false;
+    if (!frameRange(sampler, sampler.restrictTo(wanted), &first, &frames, error)) return false;
 
     *motion = MotionData{};
     motion->boneCount = static_cast<int32_t>(bones.size());
@@ -239,9 +261,11 @@ bool importCamera(const std::string& path, const MotionImportOptions& options,
     if (!chooseTake(source, options, &take, error)) return false;
     const aiNode* target = findNode(scene, "target");
     TakeSampler sampler(source, take);
+    std::vector<const aiNode*> wanted = {node};
+    if (target) wanted.push_back(target);
     double first = 0;
     int frames = 0;
-    if (!frameRange(sampler, 2, &first, &frames, error)) return false;
+    if (!frameRange(sampler, sampler.restrictTo(wanted), &first, &frames, error)) return false;
     *out = CameraPathData{};
     // The eye is the camera node's origin: Assimp's glTF reader also copies the node's
     // translation into the camera's own position, which would count it twice.

@@ -4,58 +4,43 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "archive/byte_cursor.h"
 #include "media/motion.h"
 
 namespace {
+// The reads readTmb needs, on the project's bounded cursor.
 class Cursor {
 public:
-    explicit Cursor(const std::vector<uint8_t>& b) : bytes_(b) {}
-    bool has(uint64_t n) const { return n <= bytes_.size() - at_; }
-    bool i32(int32_t* v) {
-        if (!has(4)) return false;
-        std::memcpy(v, bytes_.data() + at_, 4);
-        at_ += 4;
-        return true;
+    explicit Cursor(const std::vector<uint8_t>& b) : c_(b.data(), b.size()) {}
+    bool has(uint64_t n) const { return c_.has(n); }
+    // Whether `count` items of `size` bytes remain (the product is never formed).
+    bool hasItems(uint64_t count, uint64_t size) const {
+        return c_.ok() && (size == 0 || count <= c_.remaining() / size);
     }
-    bool i16(int16_t* v) {
-        if (!has(2)) return false;
-        std::memcpy(v, bytes_.data() + at_, 2);
-        at_ += 2;
-        return true;
-    }
-    bool floats(float* out, size_t n) {
-        if (!has(n * 4)) return false;
-        std::memcpy(out, bytes_.data() + at_, n * 4);
-        at_ += n * 4;
-        return true;
-    }
+    bool i32(int32_t* v) { return c_.get(v); }
+    bool i16(int16_t* v) { return c_.get(v); }
+    bool floats(float* out, size_t n) { return raw(out, n * 4); }
     bool raw(void* out, size_t n) {
-        if (!has(n)) return false;
+        if (!c_.has(n)) return false;
         if (n == 0) return true;  // an empty picture has no buffer to copy into
-        std::memcpy(out, bytes_.data() + at_, n);
-        at_ += n;
-        return true;
+        std::memcpy(out, c_.here(), n);
+        return c_.skip(n);
     }
     bool name(size_t field, std::string* out) {
-        if (!has(field)) return false;
-        const char* p = reinterpret_cast<const char*>(bytes_.data() + at_);
+        if (!c_.has(field)) return false;
+        const char* p = reinterpret_cast<const char*>(c_.here());
         *out = std::string(p, strnlen(p, field));
-        at_ += field;
-        return true;
+        return c_.skip(field);
     }
     bool cstring(std::string* out) {
-        const uint8_t* p = bytes_.data() + at_;
-        const void* end = std::memchr(p, 0, bytes_.size() - at_);
-        if (!end) return false;
-        const size_t n = static_cast<const uint8_t*>(end) - p;
-        out->assign(reinterpret_cast<const char*>(p), n);
-        at_ += n + 1;
+        const char* text = nullptr;
+        if (!c_.cString(&text)) return false;
+        *out = text;
         return true;
     }
 
 private:
-    const std::vector<uint8_t>& bytes_;
-    size_t at_ = 0;
+    ByteCursor c_;
 };
 }  // namespace
 
@@ -78,12 +63,12 @@ bool readTmb(const std::vector<uint8_t>& bytes, TmbModel* model, std::string* er
         t.width = w;
         t.height = h;
         const size_t n = static_cast<size_t>(w) * h;
-        if (!c.has(n * 4)) return bad("a TMB model cut short in its texture pixels");
+        if (!c.hasItems(n, 4)) return bad("a TMB model cut short in its texture pixels");
         t.argb.resize(n);
         c.raw(t.argb.data(), n * 4);
         model->textures.push_back(std::move(t));
     }
-    if (!c.i32(&count) || count < 0 || count > 256 || !c.has(static_cast<uint64_t>(count) * 72))
+    if (!c.i32(&count) || count < 0 || count > 256 || !c.hasItems(count, 72))
         return bad("a TMB model whose material count is broken");
     for (int i = 0; i < count; ++i) {
         TmbMaterial m;
@@ -95,13 +80,15 @@ bool readTmb(const std::vector<uint8_t>& bytes, TmbModel* model, std::string* er
         c.i32(&m.texture);
         model->materials.push_back(m);
     }
-    if (!c.i32(&count) || count < 0 || !c.has(static_cast<uint64_t>(count) * 108))
+    if (!c.i32(&count) || count < 0 || !c.hasItems(count, 108))
         return bad("a TMB model whose mesh count is broken");
     for (int i = 0; i < count; ++i) {
         TmbMesh mesh;
         int32_t triangles, cull, ranges;
         if (!c.name(32, &mesh.name) || !c.floats(mesh.matrix.data(), 16) || !c.i32(&triangles) ||
             !c.i32(&cull) || !c.i32(&ranges) || triangles < 0 || ranges < 0 ||
+            !c.hasItems(ranges, 12) || !c.hasItems(triangles, 156) ||
+            // Both counts are below 2^31 here, so the sum cannot wrap.
             !c.has(static_cast<uint64_t>(ranges) * 12 + static_cast<uint64_t>(triangles) * 156))
             return bad("a TMB model cut short in its meshes");
         mesh.oneSided = cull != 0;
@@ -136,11 +123,11 @@ bool readTmb(const std::vector<uint8_t>& bytes, TmbModel* model, std::string* er
         }
         model->meshes.push_back(std::move(mesh));
     }
-    if (!c.i32(&count) || count < 0 || count > 256 || !c.has(static_cast<uint64_t>(count) * 64))
+    if (!c.i32(&count) || count < 0 || count > 256 || !c.hasItems(count, 64))
         return bad("a TMB model whose bone count is broken");
     model->boneOffsets.resize(count);
     for (Matrix16& m : model->boneOffsets) c.floats(m.data(), 16);
-    if (!c.i32(&count) || count < 0 || !c.has(static_cast<uint64_t>(count) * 41))
+    if (!c.i32(&count) || count < 0 || !c.hasItems(count, 41))
         return bad("a TMB model whose placement count is broken");
     model->placements.resize(count);
     for (TmbPlacement& p : model->placements) {
