@@ -155,7 +155,7 @@ Matrix16 compose(const Decomposed& d) {
     s[0] = d.scale[0];
     s[5] = d.scale[1];
     s[10] = d.scale[2];
-    Matrix16 m = multiply(multiply(s, multiply(multiply(rx, ry), rz)), identity16());
+    Matrix16 m = multiply(s, multiply(multiply(rx, ry), rz));
     m[12] = d.position[0];
     m[13] = d.position[1];
     m[14] = d.position[2];
