@@ -90,6 +90,11 @@ TEST(AuthoringTool, ImportWritesEachFormAndSaysWhatItWrote) {
     ToolRun run = runTool(folder, std::vector<std::string>{"import", "model", "arm.glb", "arm.tmb"});
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.out.find("2 bones, 1 placements"), std::string::npos) << run.out;
+    // A VRM file is a GLB file under another name.
+    fs::copy_file(folder / "arm.glb", folder / "arm.vrm");
+    run = runTool(folder, std::vector<std::string>{"import", "model", "arm.vrm", "vrm.tmb"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(readBytes(folder / "vrm.tmb"), readBytes(folder / "arm.tmb"));
     run = runTool(folder, std::vector<std::string>{"import", "motion", "arm.glb", "wave.tss"});
     EXPECT_EQ(run.code, 0) << run.err;
     const std::vector<uint8_t> tss = readBytes(folder / "wave.tss");
