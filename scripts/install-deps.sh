@@ -7,6 +7,7 @@ packages=(
   clang libclang-rt-14-dev
   libsdl2-dev libepoxy-dev libvorbis-dev libogg-dev libgtk-3-dev libfreetype-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libassimp-dev libtinygltf-dev libstb-dev
   fonts-ipafont-gothic
   libcairo2-dev libpango1.0-dev libespeak-ng-dev espeak-ng-data
   libgl1-mesa-dri libegl-mesa0

@@ -231,6 +231,13 @@ MotionData actionMotion(int frames, const std::function<Pose(int frame)>& action
 }
 
 void buildMotions(Output* out) {
+    // The bind pose as a one-frame TSS: its bone-name lines give authors the skeleton's names in
+    // palette order (tr2tool export and import take it with --skeleton).
+    // Each line also names the bone's parent, so that an exported skeleton nests as hers does.
+    MotionData bones = sampleMotion(1, 0, [](int) { return Pose{}; });
+    for (int b = 0; b < kBoneCount; ++b)
+        if (kBones[b].parent >= 0) bones.boneNames[b] += std::string(" ") + kBones[kBones[b].parent].name;
+    out->writeText("heroine_bones.tss", writeTss(bones));
     out->writeBytes("idle.tsb", writeTsb(sampleMotion(kIdle, 0, [](int f) {
                         return idlePose(static_cast<float>(f) / kIdle);
                     })));

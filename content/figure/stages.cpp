@@ -413,7 +413,7 @@ void buildStages(Output* out) {
 
     ArchivePlan motions;
     motions.archive = "heroine.tr2";
-    motions.members = {"idle.tsb", "greet.tsb", "bow.tsb", "turn.tsb"};
+    motions.members = {"idle.tsb", "greet.tsb", "bow.tsb", "turn.tsb", "heroine_bones.tss"};
     for (size_t i = 0; i < motions.members.size(); ++i)
         motions.description += "FILE_" + std::to_string(i) + "=" + motions.members[i] + "\n";
     out->archives.push_back(motions);

@@ -131,6 +131,32 @@ TEST_F(FigureContent, TheScenarioNamesExist) {
     }
 }
 
+// Authors rig parts to the heroine by her bone names: "heroine_bones.tss" is her bind pose with
+// one line per bone in palette order, "NAME PARENT" below the root.
+TEST_F(FigureContent, HerBoneNamesShipInPaletteOrder) {
+    Motion motion;
+    ASSERT_EQ(loadMotionFile(&motion, "heroine_bones.tss"), 0);
+    Model body;
+    ASSERT_EQ(loadModelFile(&body, "body01.tmb"), 0);
+    EXPECT_EQ(motion.boneCount, body.boneCount);
+    EXPECT_EQ(motion.frameCount, 1);
+    // The bind pose: offset x matrix is the identity for every bone.
+    for (int b = 0; b < body.boneCount; ++b) {
+        const float* o = &body.boneOffsets[b]._11;
+        const float* m = &motion.boneMatrices[b]._11;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                float s = 0;
+                for (int k = 0; k < 4; ++k) s += o[i * 4 + k] * m[k * 4 + j];
+                EXPECT_NEAR(s, i == j ? 1.0f : 0.0f, 1e-5f) << b;
+            }
+    }
+    const std::vector<uint8_t> bytes = fileBytes("heroine_bones.tss");
+    const std::string text(bytes.begin(), bytes.end());
+    for (const char* line : {"\r\nhips\r\n", "\r\nhead neck\r\n", "\r\nhand_r elbow_r\r\n", "\r\nfoot_l knee_l\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
 TEST_F(FigureContent, EveryCategoryHasItemsWithTheirKeys) {
     const std::map<std::string, int> minimum = {
         {"HAIR", 3},  {"EYE", 3},        {"BODY", 2}, {"UNDER", 3}, {"COSTUME", 4},

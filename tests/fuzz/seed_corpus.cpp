@@ -245,6 +245,15 @@ MotionData sampleMotion() {
 void models() {
     put("tmb", "model.tmb", writeTmb(sampleModel()));
     put("tmb", "empty.tmb", writeTmb({}));
+    put("tmb_reader", "model.tmb", writeTmb(sampleModel()));
+    put("tmb_reader", "empty.tmb", writeTmb({}));
+    {
+        // Found by the fuzzer: a picture of no pixels.
+        TmbModel blank;
+        blank.textures.push_back({"none", 0, 0, {}});
+        blank.materials.push_back({});
+        put("tmb_reader", "no_pixels.tmb", writeTmb(blank));
+    }
 }
 
 void motions() {

@@ -13,12 +13,16 @@ extern const ToolCommand kPlayCommand;
 extern const ToolCommand kModelInfoCommand;
 extern const ToolCommand kMotionInfoCommand;
 extern const ToolCommand kRenderCommand;
+extern const ToolCommand kImportCommand;
+extern const ToolCommand kExportCommand;
+extern const ToolCommand kMakeItemCommand;
 
 const std::vector<const ToolCommand*>& toolCommands() {
     static const std::vector<const ToolCommand*> commands = {
         &kPackCommand,      &kUnpackCommand,     &kListCommand,      &kCheckCommand,
         &kCatCommand,       &kPsdExportCommand,  &kFontBuildCommand, &kModelInfoCommand,
-        &kMotionInfoCommand, &kRenderCommand,    &kScriptRunCommand, &kPlayCommand,
+        &kMotionInfoCommand, &kRenderCommand,    &kImportCommand,    &kExportCommand,
+        &kMakeItemCommand,  &kScriptRunCommand,  &kPlayCommand,
     };
     return commands;
 }

@@ -1,6 +1,9 @@
 // Content files for the inspection and render commands.
 #include "tools/tr2tool/content_files.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -43,4 +46,32 @@ char* mallocBlock(const std::vector<uint8_t>& bytes) {
     if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
     block[bytes.size()] = 0;
     return block;
+}
+
+StagedFile::~StagedFile() {
+    if (temporary) std::remove(path.c_str());
+}
+
+bool stageContentFile(const std::string& name, StagedFile* staged, std::string* error) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(name, ec)) {
+        staged->path = name;
+        return true;
+    }
+    std::vector<uint8_t> bytes;
+    if (!readContentFile(name, &bytes, error)) {
+        *error = "no such file, and not in ./add-ons/";  // the caller names the file
+        return false;
+    }
+    // The name's ending stays, since readers choose the format by it.
+    staged->path = (std::filesystem::temp_directory_path() /
+                    ("tr2tool-" + std::to_string(getpid()) + "-" +
+                     std::filesystem::path(name).filename().string()))
+                       .string();
+    staged->temporary = true;
+    if (!writeWholeFile(staged->path, bytes.data(), bytes.size())) {
+        *error = "cannot be staged in " + std::filesystem::temp_directory_path().string();
+        return false;
+    }
+    return true;
 }

@@ -14,3 +14,16 @@ bool readContentFile(const std::string& name, std::vector<uint8_t>* bytes, std::
 
 // A malloc'd copy with a final NUL, as the archive lookup hands files to the readers.
 char* mallocBlock(const std::vector<uint8_t>& bytes);
+
+// A content file as a path on disk for readers that open files themselves: the path itself
+// when it exists, else the add-on file of that name copied to a temporary file that lives as
+// long as the StagedFile.
+struct StagedFile {
+    std::string path;
+    bool temporary = false;
+    StagedFile() = default;
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    ~StagedFile();
+};
+bool stageContentFile(const std::string& name, StagedFile* staged, std::string* error);

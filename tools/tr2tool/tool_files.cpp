@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <system_error>
 
 bool readWholeFile(const std::filesystem::path& path, std::vector<uint8_t>* bytes) {
@@ -56,4 +57,15 @@ bool writeNewFile(const std::filesystem::path& path, const void* data, size_t si
         return false;
     }
     return true;
+}
+
+bool replaceFile(const std::filesystem::path& path, const void* data, size_t size) {
+    std::filesystem::path temp = path;
+    temp += ".tmp" + std::to_string(getpid());
+    if (!writeWholeFile(temp, data, size)) return false;
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (!ec) return true;
+    std::filesystem::remove(temp, ec);
+    return false;
 }

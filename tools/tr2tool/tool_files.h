@@ -13,3 +13,6 @@ bool writeWholeFile(const std::filesystem::path& path, const void* data, size_t 
 // The same for a file made from an archive: a symbolic link already at `path` is never
 // followed (false, and the link and what it points to stay as they were).
 bool writeNewFile(const std::filesystem::path& path, const void* data, size_t size);
+// Writes through a temporary file beside `path` that is renamed over it at the end, so that a
+// failure leaves nothing behind and an existing file untouched.
+bool replaceFile(const std::filesystem::path& path, const void* data, size_t size);

@@ -1,0 +1,100 @@
+// tr2tool export: a TMB model and its motions as a glTF 2.0 binary for Blender.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/authoring/gltf_export.h"
+#include "tools/authoring/skeleton_ref.h"
+#include "tools/authoring/tmb_reader.h"
+#include "tools/tr2tool/command.h"
+#include "tools/tr2tool/content_files.h"
+
+namespace {
+constexpr const char* kUsage =
+    "usage: tr2tool export MODEL.tmb OUT.glb [--motion MOTION]... [--skeleton REF]\n"
+    "\n"
+    "Writes a glTF 2.0 binary that Blender opens: the meshes with normals, UVs and vertex\n"
+    "colours, the materials with their textures as PNG, the skin (one joint per bone at its\n"
+    "bind pose, below a \"skeleton\" node), every placement as a node, and each MOTION\n"
+    "as an animation with a key per frame at 45 frames per second whose locators are\n"
+    "animated nodes. Sizes go from the game's units (10 cm) to metres; the axes stay (y up,\n"
+    "figures facing +z). Importing the file again gives the same model and motions within\n"
+    "float rounding.\n"
+    "\n"
+    "arguments:\n"
+    "  MODEL.tmb       a path, or else a name looked up in the archives of ./add-ons/\n"
+    "  OUT.glb         the file to write (nothing is written when anything is refused)\n"
+    "\n"
+    "options:\n"
+    "  --motion MOTION a TSS/TSB motion (path or name in ./add-ons/) with the model's bones;\n"
+    "                  may be given several times\n"
+    "  --skeleton REF  names the joints from REF and nests them as its bones nest: a .tss\n"
+    "                  motion's bone-name lines (\"NAME [PARENT]\"; the demo heroine's\n"
+    "                  \"heroine_bones.tss\" in ./add-ons/ or on disk) or a 3D source's skin;\n"
+    "                  without it the joints are \"bone000\", \"bone001\", ... under one node\n"
+    "\n"
+    "exit codes:\n"
+    "  0  written\n"
+    "  1  a missing or malformed file, a motion or REF whose bone count differs from the\n"
+    "     model's, or OUT.glb cannot be written\n"
+    "  2  wrong arguments\n";
+
+int fail(const std::string& file, const std::string& why) {
+    if (why.empty())
+        std::fprintf(stderr, "tr2tool export: %s\n", file.c_str());
+    else
+        std::fprintf(stderr, "tr2tool export: %s: %s\n", file.c_str(), why.c_str());
+    return kToolFailure;
+}
+
+int runExport(const std::vector<std::string>& args) {
+    std::vector<std::string> plain, motions;
+    std::string skeleton;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const bool value = i + 1 < args.size();
+        if (args[i] == "--motion" && value) {
+            motions.push_back(args[++i]);
+        } else if (args[i] == "--skeleton" && value) {
+            skeleton = args[++i];
+        } else if (!args[i].empty() && args[i][0] == '-') {
+            return kToolUsage;
+        } else {
+            plain.push_back(args[i]);
+        }
+    }
+    if (plain.size() != 2) return kToolUsage;
+    const std::string& modelName = plain[0];
+    const std::string& output = plain[1];
+    std::string error;
+    std::vector<uint8_t> bytes;
+    // readContentFile's reasons already name the file.
+    if (!readContentFile(modelName, &bytes, &error)) return fail(error, "");
+    TmbModel model;
+    if (!readTmb(bytes, &model, &error)) return fail(modelName, error);
+    std::vector<ExportMotion> exported;
+    for (const std::string& name : motions) {
+        bytes.clear();
+        if (!readContentFile(name, &bytes, &error)) return fail(error, "");
+        ExportMotion m;
+        m.name = std::filesystem::path(name).stem().string();
+        if (!readMotionFile(name, bytes, &m.data, &error)) return fail(name, error);
+        exported.push_back(std::move(m));
+    }
+    SkeletonRef ref;
+    if (!skeleton.empty()) {
+        StagedFile staged;
+        if (!stageContentFile(skeleton, &staged, &error)) return fail(skeleton, error);
+        if (!readSkeletonRef(staged.path, &ref, &error)) return fail(skeleton, error);
+        ref.path = skeleton;
+    }
+    if (!exportGlb(output, model, exported, ref.names, ref.parents, &error)) return fail(output, error);
+    std::printf("%s: %zu meshes, %zu bones, %zu placements, %zu animations\n", output.c_str(),
+                model.meshes.size(), model.boneOffsets.size(), model.placements.size(),
+                exported.size());
+    return kToolOk;
+}
+}  // namespace
+
+extern const ToolCommand kExportCommand = {"export", "write a TMB model and motions as glTF (.glb)",
+                                           kUsage, runExport};
