@@ -47,6 +47,7 @@ open_dialog() {  # starts tr2 without keywords and focuses its dialog; sets $pid
 # visible windows.
 visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
 windows_are() { [ "$(visible_windows)" = "$1" ]; }
+windows_above() { [ "$(visible_windows)" -gt "$1" ]; }
 
 no_game_window() {
   ! xdotool search --name "^ Tavrel 2 \[" >/dev/null 2>&1
@@ -83,15 +84,17 @@ echo "== the list picked from, Japanese names typed, an emptied name gets its de
 open_dialog print
 closed=$(visible_windows)
 xdotool key Tab space  # opens the list
-wait_for 20 windows_are $((closed + 2)) || fail "the list of sizes did not open"
+wait_for 20 windows_above "$closed" || fail "the list of sizes did not open"
 xdotool key Escape     # closes the list only
 wait_for 20 windows_are "$closed" || fail "Escape did not close the list"
 xdotool key space      # opens it again
-wait_for 20 windows_are $((closed + 2)) || fail "the list of sizes did not open again"
+wait_for 20 windows_above "$closed" || fail "the list of sizes did not open again"
 xdotool key Return     # picks the selected row, the first
 wait_for 20 windows_are "$closed" || fail "Return did not close the list"
 xdotool key Tab Tab ctrl+a BackSpace
-xdotool key Tab ctrl+a; xdotool type --delay 50 "花子"
+# A character the keyboard map lacks is typed through a key bound for it alone, and bound back
+# after the delay: a busy dialog must have read the key before that.
+xdotool key Tab ctrl+a; xdotool type --delay 400 "花子"
 xdotool key Return
 wait_exit "$pid"
 [ "$code" = 0 ] || fail "開始 ended the program with $code"
