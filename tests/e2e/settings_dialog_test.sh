@@ -39,8 +39,17 @@ open_dialog() {  # starts tr2 without keywords and focuses its dialog; sets $pid
   env ${1:+TR2_PRINT_SETTINGS=1} "$tr2" >out.txt 2>err.txt &
   pid=$!
   dialog=$(find_window "^Tavrel 2 - 設定$") || fail "no settings dialog appeared"
-  # --sync returns once the dialog holds the keyboard focus.
+  # --sync returns once the dialog holds the keyboard focus. Keys go in once the dialog has drawn
+  # itself the same way twice in a row: its initial focus (on 開始) is then in place.
   xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+  last=""
+  wait_for 20 dialog_settled || fail "the dialog never settled"
+}
+dialog_settled() {
+  local now; now=$(/usr/bin/import -window "$dialog" rgb:- 2>/dev/null | md5sum)
+  [ "$now" = "$last" ] && return 0
+  last=$now
+  return 1
 }
 
 # The list of sizes is a window of its own: its opening and closing show in the count of
@@ -84,7 +93,7 @@ echo "== the list picked from, Japanese names typed, an emptied name gets its de
 open_dialog print
 closed=$(visible_windows)
 xdotool key Tab space  # opens the list
-wait_for 20 windows_above "$closed" || fail "the list of sizes did not open"
+wait_for 20 windows_above "$closed" || fail "the list of sizes did not open ($(visible_windows) windows)"
 xdotool key Escape     # closes the list only
 wait_for 20 windows_are "$closed" || fail "Escape did not close the list"
 xdotool key space      # opens it again
