@@ -2,6 +2,10 @@
 // the whole buffer, clicks mapped into the rectangle, and -stretch's old scaling.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <cstring>
+
 #include "app/settings.h"
 #include "game/widget.h"
 #include "gfx/graphics_device.h"
@@ -10,6 +14,10 @@
 
 namespace {
 constexpr uint32_t rgb(uint32_t argb) { return argb & 0xFFFFFF; }
+
+void resizeWindow(Window& window, int width, int height) {
+    SDL_SetWindowSize(static_cast<SDL_Window*>(window.nativeHandle()), width, height);
+}
 
 struct Box {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // right and bottom included
@@ -154,4 +162,72 @@ TEST_F(ScreenShapeTest, ProjectionShiftKeepsItsPartOfTheDesignRectangle) {
     D3DXMatrixTranslation(&world, 0, 0, 0);
     D3DXVec3Project(&p, &target, &viewport, &g->projection(), &g->view(), &world);
     EXPECT_NEAR(p.x, 640.0f - 6.5f / 15.0f * 480.0f, 0.01f);
+}
+
+TEST_F(ScreenShapeTest, MultisamplingChangesOnlyThePixelsAtTheModelsEdges) {
+    // The figure turned so that its edges slant, under the message window.
+    const std::string script = std::string(kFadedIn) +
+                               "%ml0,figure;%mm0,idle;%ld0,1,1,1;%lv0,0,0,-1;%le0,1;%w1000;";
+    auto render = [&](int samples) {
+        start(script, 800, 600, samples);
+        frames(14);
+        GraphicsDevice* g = graphicsDevice();
+        g->setCamera(D3DXVECTOR3(4, 14, 12), D3DXVECTOR3(0, 8, 0), nullptr);
+        game_->drawFrame();
+        device_->readBack();
+        const BackBufferImage image = device_->image;
+        const int got = device_->device()->multiSamples();
+        TearDown();
+        return std::make_pair(image, got);
+    };
+    const auto [plain, none] = render(0);
+    const auto [smooth, samples] = render(4);
+    EXPECT_EQ(none, 0);
+    if (samples == 0) GTEST_SKIP() << "this driver cannot multisample";
+    ASSERT_EQ(plain.bytes.size(), smooth.bytes.size());
+    auto at = [](const BackBufferImage& image, int x, int y) {
+        uint32_t v;
+        std::memcpy(&v, image.bytes.data() + static_cast<size_t>(y) * image.pitch + x * 4, 4);
+        return v & 0xFFFFFF;
+    };
+    // An edge pixel has a neighbour of another colour in the picture drawn without samples.
+    auto nearEdge = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx < 0 || ny < 0 || nx >= plain.width || ny >= plain.height) continue;
+                if (at(plain, nx, ny) != at(plain, x, y)) return true;
+            }
+        return false;
+    };
+    int changed = 0, inside = 0;
+    for (int y = 0; y < plain.height; ++y)
+        for (int x = 0; x < plain.width; ++x) {
+            if (at(plain, x, y) == at(smooth, x, y)) continue;
+            ++changed;
+            if (!nearEdge(x, y)) ++inside;
+        }
+    EXPECT_GT(changed, 0);
+    EXPECT_EQ(inside, 0) << "of " << changed << " changed pixels";
+    // The figure itself is there in both.
+    EXPECT_TRUE(near(at(plain, 400, 290), 0xFF0000));
+    EXPECT_TRUE(near(at(smooth, 400, 290), 0xFF0000));
+}
+
+TEST_F(ScreenShapeTest, ResizeResetsTheDeviceAndKeepsTheGameAndItsTextures) {
+    start(kFadedIn, 800, 600);
+    frames(8);
+    EXPECT_TRUE(near(pixel(400, 450), rgb(kTestWindowColour)));
+    // The window is made 1280 x 720, as a user dragging its corner would.
+    resizeWindow(*device_->window, 1280, 720);
+    graphicsDevice()->clientResized();
+    frames(2);
+    EXPECT_EQ(graphicsDevice()->backBufferWidth(), 1280);
+    EXPECT_EQ(graphicsDevice()->backBufferHeight(), 720);
+    EXPECT_EQ(device_->image.width, 800);  // not read back yet
+    EXPECT_TRUE(near(pixel(640, 600), rgb(kTestWindowColour)));
+    EXPECT_EQ(device_->image.width, 1280);
+    EXPECT_EQ(pixel(200, 600), 0u);  // the left bar
+    EXPECT_FLOAT_EQ(graphicsDevice()->projection()._22 / graphicsDevice()->projection()._11,
+                    1280.0f / 720.0f);
 }
