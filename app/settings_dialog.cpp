@@ -127,7 +127,6 @@ std::string describeSettings() {
                   "keepshape=%d\nantialiasing=%d\nplayer=%s\nheroine=%s\n",
                   screenWidth(), screenHeight(), isWindowed() ? 1 : 0, musicVolume(), voiceVolume(),
                   effectsVolume(), isSoundDisabled() ? 1 : 0, keepsShape() ? 1 : 0, antiAliasing(),
-                  cp932ToUtf8(playerName()).c_str(),
-                  cp932ToUtf8(heroineName()).c_str());
+                  cp932ToUtf8(playerName()).c_str(), cp932ToUtf8(heroineName()).c_str());
     return text;
 }

@@ -175,7 +175,8 @@ void Widget::draw() {
         designPosition(layer, &left, &top);
         const RECT source{0, 0, image->layerWidth(layer), image->layerHeight(layer)};
         const D3DXVECTOR2 scaling{sx * horizontalScale, sy};
-        const D3DXVECTOR2 at{m.bufferX(static_cast<float>(left)), m.bufferY(static_cast<float>(top))};
+        const D3DXVECTOR2 at{m.bufferX(static_cast<float>(left)),
+                             m.bufferY(static_cast<float>(top))};
         const uint32_t opacity = std::min<uint32_t>(image->opacity(layer), 255);
         const D3DCOLOR colour = (opacity * widgetAlpha / 256) << 24 | 0xFFFFFF;
         graphics->sprite()->Draw(image->texture(layer), &source, &scaling, nullptr, 0, &at, colour);

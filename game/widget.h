@@ -73,4 +73,3 @@ int drawAllWidgets();
 int mouseMoveAllWidgets(int x, int y);
 int mouseDownAllWidgets(int x, int y);
 int mouseUpAllWidgets(int x, int y);
-

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Plays the demo through under Xvfb, as the playthrough test does, and keeps the README's
-# screenshots in docs/screenshots/: the title, a scene with text and the dress-up screen.
+# screenshots in docs/screenshots/: the title, a scene with text and the dress-up screen, and
+# the title and the scene again at 16:9.
 # Run after a build (./scripts/play.sh or cmake --build build).
 set -euo pipefail
 cd "$(dirname "$0")/.."

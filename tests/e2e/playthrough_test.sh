@@ -2,7 +2,8 @@
 # End-to-end: a person plays the demo through under Xvfb. The title menu, pages turned by click
 # and Return, Space hiding the interface, a camera drag, a choice by mouse, the dress-up screen
 # (a window, an item taken off, outfit 01 saved, a change, outfit 01 loaded and saved again as
-# 02), closing it, Escape to "SystemExit" and the end. Pictures are checked at known places
+# 02), closing it, Escape to "SystemExit" and the end; then the title and the first page again
+# at 16:9. Pictures are checked at known places
 # against the colours of the demo's own PSD layers; the saved files are decoded.
 # usage: playthrough_test.sh TR2 TR2TOOL ADDONS_FOLDER WORK_FOLDER
 set -euo pipefail
@@ -198,4 +199,24 @@ d = open(sys.argv[1], "rb").read()
 names = d[516:].split(b"\0")[0].split(b"\n")
 sys.exit(0 if d[:4] == b"\0\0\0\0" and d[-1:] == b"\0" and b"body01" in names and b"hair01" in names else 1)
 PY
+
+echo "== at 16:9: the title and the first page, the interface in the middle 4:3"
+# -1280x720: the design space is 960x720 from (160, 0), 1.2 screen pixels to a design pixel.
+wide_x() { echo $(( 160 + $1 * 12 / 10 )); }
+wide_y() { echo $(( $1 * 12 / 10 )); }
+rm -f screenshot/*.bmp; shots=0
+"$tr2" -1280x720 >tr2.out 2>tr2.err &
+pid=$!
+wid=$(wait_window) || fail "no window appeared at 1280x720"
+xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+wait_colour "$(wide_x "$item_x")" "$(wide_y $((title_y + item_py)))" "$item_colour" 60 ||
+  fail "no title menu at 1280x720"
+keep title-16x9 "$(ls -t screenshot/*.bmp | head -n 1)"
+click "$(wide_x 400)" "$(wide_y $((title_y + item_h / 2)))"   # はじめから
+wait_colour "$(wide_x "$window_x")" "$(wide_y "$window_y")" "$window_colour" 60 ||
+  fail "no message window at 1280x720"
+sleep 2  # the page's camera path comes to rest
+keep scene-16x9 "$(screenshot)"
+kill "$pid"; wait "$pid" 2>/dev/null || true
+pid=""
 echo "PASS"

@@ -1,8 +1,7 @@
 // The game at a 16:9 back buffer: the design space in the centred 4:3 rectangle, the scene over
 // the whole buffer, clicks mapped into the rectangle, and -stretch's old scaling.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 
@@ -13,7 +12,9 @@
 #include "tests/support/game_addons.h"
 
 namespace {
-constexpr uint32_t rgb(uint32_t argb) { return argb & 0xFFFFFF; }
+constexpr uint32_t rgb(uint32_t argb) {
+    return argb & 0xFFFFFF;
+}
 
 void resizeWindow(Window& window, int width, int height) {
     SDL_SetWindowSize(static_cast<SDL_Window*>(window.nativeHandle()), width, height);
@@ -127,8 +128,8 @@ TEST_F(ScreenShapeTest, ChoiceEntryIsHitWhereItIsDrawn) {
 }
 
 TEST_F(ScreenShapeTest, SceneFillsTheBufferWithItsVerticalViewKept) {
-    const std::string script = std::string(kFadedIn) +
-                               "%W0;%ml0,figure;%mm0,idle;%ld0,1,1,1;%lv0,0,0,-1;%le0,1;%w1000;";
+    const std::string script =
+        std::string(kFadedIn) + "%W0;%ml0,figure;%mm0,idle;%ld0,1,1,1;%lv0,0,0,-1;%le0,1;%w1000;";
     auto redRow = [this](int y) {
         pixel(0, y);  // draws the frame
         Box b;
@@ -166,8 +167,8 @@ TEST_F(ScreenShapeTest, ProjectionShiftKeepsItsPartOfTheDesignRectangle) {
 
 TEST_F(ScreenShapeTest, MultisamplingChangesOnlyThePixelsAtTheModelsEdges) {
     // The figure turned so that its edges slant, under the message window.
-    const std::string script = std::string(kFadedIn) +
-                               "%ml0,figure;%mm0,idle;%ld0,1,1,1;%lv0,0,0,-1;%le0,1;%w1000;";
+    const std::string script =
+        std::string(kFadedIn) + "%ml0,figure;%mm0,idle;%ld0,1,1,1;%lv0,0,0,-1;%le0,1;%w1000;";
     auto render = [&](int samples) {
         start(script, 800, 600, samples);
         frames(14);

@@ -1,9 +1,9 @@
 // The design rectangle, the mouse's way into it and the 3D aspect at various back-buffer sizes.
+#include "gfx/screen_mapping.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include "gfx/screen_mapping.h"
 
 TEST(ScreenMapping, LargestCentredFourByThreeRectangle) {
     struct Case {
@@ -11,11 +11,11 @@ TEST(ScreenMapping, LargestCentredFourByThreeRectangle) {
         bool stretch;
         int left, top, w, h;
     } cases[] = {
-        {800, 600, false, 0, 0, 800, 600},      {1024, 768, false, 0, 0, 1024, 768},
-        {1280, 720, false, 160, 0, 960, 720},   {1920, 1080, false, 240, 0, 1440, 1080},
-        {1280, 1024, false, 0, 32, 1280, 960},  {1366, 768, false, 171, 0, 1024, 768},
-        {321, 240, false, 0, 0, 320, 240},      {320, 241, false, 0, 0, 320, 240},
-        {1280, 720, true, 0, 0, 1280, 720},     {1280, 1024, true, 0, 0, 1280, 1024},
+        {800, 600, false, 0, 0, 800, 600},     {1024, 768, false, 0, 0, 1024, 768},
+        {1280, 720, false, 160, 0, 960, 720},  {1920, 1080, false, 240, 0, 1440, 1080},
+        {1280, 1024, false, 0, 32, 1280, 960}, {1366, 768, false, 171, 0, 1024, 768},
+        {321, 240, false, 0, 0, 320, 240},     {320, 241, false, 0, 0, 320, 240},
+        {1280, 720, true, 0, 0, 1280, 720},    {1280, 1024, true, 0, 0, 1280, 1024},
     };
     for (const Case& c : cases) {
         const ScreenMapping m = makeScreenMapping(c.width, c.height, c.width, c.height, c.stretch);
@@ -61,7 +61,7 @@ TEST(ScreenMapping, MousePointsInTheBarsHitNothing) {
         bool inside;
         int px, py;
     } cases[] = {
-        {160, 0, true, 0, 0},     {1119, 719, true, 959, 719}, {159, 300, false, -1, 300},
+        {160, 0, true, 0, 0},         {1119, 719, true, 959, 719}, {159, 300, false, -1, 300},
         {1120, 300, false, 960, 300}, {640, -1, false, 480, -1},
     };
     for (const Case& c : cases) {
@@ -72,7 +72,8 @@ TEST(ScreenMapping, MousePointsInTheBarsHitNothing) {
     }
     // Stretched, the whole client area (and a captured mouse beyond it) reaches the widgets.
     int px = 0, py = 0;
-    EXPECT_TRUE(makeScreenMapping(1280, 720, 1280, 720, true).clientToDesignPixels(-5, 3, &px, &py));
+    EXPECT_TRUE(
+        makeScreenMapping(1280, 720, 1280, 720, true).clientToDesignPixels(-5, 3, &px, &py));
     EXPECT_EQ(px, -5);
 }
 
