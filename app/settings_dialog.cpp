@@ -114,9 +114,10 @@ int showSettingsDialog() {
         case SettingsDialogOutcome::unavailable:
             break;
     }
-    std::fprintf(stderr,
-                 "tr2: no display for the settings dialog; starting with the default settings "
-                 "(800x600 full screen). Use -window or -WIDTHxHEIGHT for a window.\n");
+    std::fprintf(
+        stderr,
+        "tr2: no display for the settings dialog; starting with the default settings "
+        "(full screen at the desktop's size). Use -window or -WIDTHxHEIGHT for a window.\n");
     return 0;
 }
 

@@ -13,6 +13,8 @@ struct ScreenMapping {
     int left = 0, top = 0, width = kDesignWidth, height = kDesignHeight;
     // Back-buffer pixels per design pixel.
     float sx = 1.0f, sy = 1.0f;
+    // -stretch: the rectangle is the whole buffer and the mouse reaches widgets everywhere.
+    bool stretched = false;
 
     // A design position as a back-buffer pixel position.
     float bufferX(float designX) const { return static_cast<float>(left) + designX * sx; }
@@ -27,7 +29,6 @@ struct ScreenMapping {
     float shiftScale() const;
     // The scale of a sprite that sits on the 3D scene (the mask overlays) at a given distance.
     float sceneSpriteScale() const;
-    bool stretched = false;
 };
 
 // The largest centred 4:3 rectangle of the back buffer, or the whole buffer when `stretch`.
