@@ -159,6 +159,10 @@ void SdlWindow::setFullScreen(bool on) {
     queue.push_back({this, WM_SIZE, 0, makeLParam(clientWidth(), clientHeight())});
 }
 
+void SdlWindow::setClientSize(int width, int height) {
+    if (!destroyed_) SDL_SetWindowSize(window_, width, height);
+}
+
 void SdlWindow::outerRect(int* x, int* y, int* width, int* height) const {
     int cx = 0, cy = 0, top = 0, left = 0;
     if (window_) {

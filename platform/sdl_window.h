@@ -18,6 +18,7 @@ public:
     void outerRect(int* x, int* y, int* width, int* height) const override;
     bool isFullScreen() const override { return fullScreen_; }
     void setFullScreen(bool on) override;
+    void setClientSize(int width, int height) override;
     void show() override;
     void setCapture() override;
     void releaseCapture() override;

@@ -74,6 +74,8 @@ public:
     virtual bool isFullScreen() const = 0;
     // Full screen at the desktop's mode, or back to the window it was; WM_SIZE follows.
     virtual void setFullScreen(bool) {}
+    // Gives the client area a new size in desktop units, as the user dragging the frame would.
+    virtual void setClientSize(int, int) {}
     // Shows the window and queues its first paint message.
     virtual void show() = 0;
     virtual void setCapture() = 0;

@@ -1,6 +1,5 @@
 // The game at a 16:9 back buffer: the design space in the centred 4:3 rectangle, the scene over
 // the whole buffer, clicks mapped into the rectangle, and -stretch's old scaling.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,10 +13,6 @@
 namespace {
 constexpr uint32_t rgb(uint32_t argb) {
     return argb & 0xFFFFFF;
-}
-
-void resizeWindow(Window& window, int width, int height) {
-    SDL_SetWindowSize(static_cast<SDL_Window*>(window.nativeHandle()), width, height);
 }
 
 struct Box {
@@ -220,7 +215,7 @@ TEST_F(ScreenShapeTest, ResizeResetsTheDeviceAndKeepsTheGameAndItsTextures) {
     frames(8);
     EXPECT_TRUE(near(pixel(400, 450), rgb(kTestWindowColour)));
     // The window is made 1280 x 720, as a user dragging its corner would.
-    resizeWindow(*device_->window, 1280, 720);
+    device_->window->setClientSize(1280, 720);
     graphicsDevice()->clientResized();
     frames(2);
     EXPECT_EQ(graphicsDevice()->backBufferWidth(), 1280);
