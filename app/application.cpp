@@ -73,6 +73,7 @@ int GameApplication::createMainWindow() {
     description.outerWidth = outerWidth;
     description.outerHeight = outerHeight;
     description.fullScreen = !isWindowed();
+    description.resizable = true;
     description.procedure = windowProc;
     const IconImage icon = loadIconResource("AppIcon");
     description.icon = {icon.width, icon.height, icon.argb};

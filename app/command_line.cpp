@@ -40,6 +40,12 @@ void setResolution(const std::string& token) {
     s.windowed = true;
 }
 
+// 2, 4 or 8 samples; other counts take the nearest lower one, and below 2 none.
+int antiAliasingOf(const char* digits) {
+    const int n = std::atoi(digits);
+    return n >= 8 ? 8 : n >= 4 ? 4 : n >= 2 ? 2 : 0;
+}
+
 bool startsWith(const std::string& token, const char* prefix) {
     return token.compare(0, std::strlen(prefix), prefix) == 0;
 }
@@ -77,6 +83,8 @@ void parseCommandLine(const char* text) {
         else if (token == "window") s.windowed = true;
         else if (token == "fullscreen") s.windowed = false;
         else if (token == "nosound") s.noSound = true;
+        else if (token == "stretch") s.keepShape = false;
+        else if (startsWith(token, "aa")) s.antiAliasing = antiAliasingOf(token.c_str() + 2);
         else if (startsWith(token, "ani")) storeName(s.playerName, token.substr(3), kNameFieldSize - 1);
         else if (startsWith(token, "imo")) storeName(s.heroineName, token.substr(3), kNameFieldSize - 1);
         else matched = false;

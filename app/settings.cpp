@@ -34,6 +34,8 @@ int musicVolume() { return instance().musicVolume; }
 int voiceVolume() { return instance().voiceVolume; }
 int effectsVolume() { return instance().effectsVolume; }
 bool isSoundDisabled() { return instance().noSound; }
+bool keepsShape() { return instance().keepShape; }
+int antiAliasing() { return instance().antiAliasing; }
 const char* playerName() { return instance().playerName; }
 const char* heroineName() { return instance().heroineName; }
 

@@ -11,6 +11,8 @@ struct Settings {
     int voiceVolume = 95;
     int effectsVolume = 95;
     bool noSound = false;
+    bool keepShape = true;  // false with -stretch: the design space fills the whole back buffer
+    int antiAliasing = 0;   // samples per pixel of the 3D pass: 0 (off), 2, 4 or 8
     bool optionsGiven = false;
     char playerName[kNameFieldSize] = {};
     char heroineName[kNameFieldSize] = {};
@@ -28,6 +30,8 @@ int musicVolume();
 int voiceVolume();
 int effectsVolume();
 bool isSoundDisabled();
+bool keepsShape();
+int antiAliasing();
 const char* playerName();
 const char* heroineName();
 

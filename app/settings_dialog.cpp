@@ -70,6 +70,8 @@ SettingsDialogValues settingsDialogValues(const std::vector<DisplayMode>& modes)
     v.resolutions = resolutionItems(modes);
     v.selected = findItemWithPrefix(v.resolutions, 0, sizeText(screenWidth(), screenHeight()));
     v.windowed = isWindowed();
+    v.keepShape = keepsShape();
+    v.antiAliasing = antiAliasing();
     v.voiceVolume = voiceVolume();
     v.effectsVolume = effectsVolume();
     v.musicVolume = musicVolume();
@@ -90,6 +92,9 @@ void applySettingsDialogValues(const SettingsDialogValues& v) {
         s.screenHeight = height;
     }
     s.windowed = v.windowed;
+    s.keepShape = v.keepShape;
+    const int aa = v.antiAliasing;
+    s.antiAliasing = aa == 2 || aa == 4 || aa == 8 ? aa : 0;
     s.voiceVolume = v.voiceVolume;
     s.effectsVolume = v.effectsVolume;
     s.musicVolume = v.musicVolume;
@@ -109,9 +114,10 @@ int showSettingsDialog() {
         case SettingsDialogOutcome::unavailable:
             break;
     }
-    std::fprintf(stderr,
-                 "tr2: no display for the settings dialog; starting with the default settings "
-                 "(800x600 full screen). Use -window or -WIDTHxHEIGHT for a window.\n");
+    std::fprintf(
+        stderr,
+        "tr2: no display for the settings dialog; starting with the default settings "
+        "(full screen at the desktop's size). Use -window or -WIDTHxHEIGHT for a window.\n");
     return 0;
 }
 
@@ -119,9 +125,9 @@ std::string describeSettings() {
     char text[512];
     std::snprintf(text, sizeof text,
                   "width=%d\nheight=%d\nwindowed=%d\nmusic=%d\nvoice=%d\neffects=%d\nnosound=%d\n"
-                  "player=%s\nheroine=%s\n",
+                  "keepshape=%d\nantialiasing=%d\nplayer=%s\nheroine=%s\n",
                   screenWidth(), screenHeight(), isWindowed() ? 1 : 0, musicVolume(), voiceVolume(),
-                  effectsVolume(), isSoundDisabled() ? 1 : 0, cp932ToUtf8(playerName()).c_str(),
-                  cp932ToUtf8(heroineName()).c_str());
+                  effectsVolume(), isSoundDisabled() ? 1 : 0, keepsShape() ? 1 : 0, antiAliasing(),
+                  cp932ToUtf8(playerName()).c_str(), cp932ToUtf8(heroineName()).c_str());
     return text;
 }

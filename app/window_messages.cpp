@@ -3,6 +3,7 @@
 #include "app/frame_timer.h"
 #include "character/camera.h"
 #include "game/widget.h"
+#include "gfx/graphics_device.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
@@ -23,6 +24,15 @@ intptr_t GameApplication::handleMessage(Window* window, uint32_t message, uintpt
             return 0;
         case WM_KEYDOWN:
             keyDown(wParam);
+            return 0;
+        case WM_SYSKEYDOWN:
+            // Alt+Return: full screen at the desktop's mode, or back to the window.
+            if (wParam != VK_RETURN) return defWindowProc(window, message, wParam, lParam);
+            window->setFullScreen(!window->isFullScreen());
+            return 0;
+        case WM_SIZE:
+            // The back buffer follows at the next frame; the game and its textures stay.
+            if (GraphicsDevice* g = graphicsDevice()) g->clientResized();
             return 0;
         case WM_MOUSEMOVE:
             mouseMove(x, y);

@@ -13,12 +13,14 @@ struct BenchDevice {
     GraphicsDevice graphics;
 
     // The device loads "font.bin" from the add-ons of the run folder the benchmarks start in.
-    explicit BenchDevice(int width = 800, int height = 600) {
+    // `antiAliasing`: samples per pixel asked for the 3D pass (0: none).
+    explicit BenchDevice(int width = 800, int height = 600, int antiAliasing = 0) {
         buildCatalogue();
         Settings& s = mutableSettings();
         s.screenWidth = width;
         s.screenHeight = height;
         s.windowed = true;
+        s.antiAliasing = antiAliasing;
         WindowDescription d;
         d.outerWidth = width;
         d.outerHeight = height;

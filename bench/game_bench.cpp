@@ -108,6 +108,27 @@ BENCHMARK(BM_DemoTitleFrame800x600)->Unit(benchmark::kMillisecond)->UseRealTime(
 // channel 1 held half way (level 160) over everything. Frames are timed to the end of their
 // rendering, alternately without and with the device's shortcuts (before_ms, after_ms,
 // ratio); same_picture says whether both ways draw the scene to the same bytes.
+// Plays the demo from its start to the first page of the scene described above; false (the
+// benchmark skipped) when it does not get there.
+bool reachDemoScene(benchmark::State& state, Game& game) {
+    startDemo(game);
+    for (int i = 0; i < 375 && !game.state.choiceMode; ++i) game.frame();
+    if (!game.state.choiceMode) {
+        state.SkipWithError("the title's choices did not open");
+        return false;
+    }
+    game.chooseEntry(0);
+    for (int i = 0; i < 3000 && !(game.state.waitingForClick && game.state.messageWindowShown); ++i)
+        game.frame();
+    if (!game.state.waitingForClick || !game.figure(0)) {
+        state.SkipWithError("the first page of the scene was not reached");
+        return false;
+    }
+    startFade(game.fades[1], 160, 0);
+    game.frame();
+    return true;
+}
+
 void BM_DemoSceneFrame1024x768(benchmark::State& state) {
     if (!demoAddOnsHere(state)) return;
     BenchDevice bench(1024, 768);
@@ -117,25 +138,39 @@ void BM_DemoSceneFrame1024x768(benchmark::State& state) {
         return;
     }
     Game game;
-    startDemo(game);
-    for (int i = 0; i < 375 && !game.state.choiceMode; ++i) game.frame();
-    if (!game.state.choiceMode) {
-        state.SkipWithError("the title's choices did not open");
-        return;
-    }
-    game.chooseEntry(0);
-    for (int i = 0; i < 3000 && !(game.state.waitingForClick && game.state.messageWindowShown); ++i)
-        game.frame();
-    if (!game.state.waitingForClick || !game.figure(0)) {
-        state.SkipWithError("the first page of the scene was not reached");
-        return;
-    }
-    startFade(game.fades[1], 160, 0);
-    game.frame();
+    if (!reachDemoScene(state, game)) return;
     state.counters["same_picture"] = samePictureBothWays(device, [&] { game.drawFrame(); }) ? 1 : 0;
     runPairedFrames(state, device, [&] { game.frame(); });
 }
 BENCHMARK(BM_DemoSceneFrame1024x768)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same scene at today's screen sizes: (width, height, samples per pixel of the 3D pass).
+// At 16:9 the design space is letterboxed and the scene fills the whole buffer. Each frame is
+// timed to the end of its rendering; samples reports what the device could give.
+void BM_DemoSceneFrameAt(benchmark::State& state) {
+    if (!demoAddOnsHere(state)) return;
+    BenchDevice bench(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                      static_cast<int>(state.range(2)));
+    auto* device = dynamic_cast<GlRenderDevice*>(bench.graphics.device());
+    if (!device) {
+        state.SkipWithError("not the OpenGL device");
+        return;
+    }
+    Game game;
+    if (!reachDemoScene(state, game)) return;
+    for (auto _ : state) {
+        game.frame();
+        device->finish();
+    }
+    state.counters["samples"] = device->multiSamples();
+}
+BENCHMARK(BM_DemoSceneFrameAt)
+    ->Args({1024, 768, 0})
+    ->Args({1920, 1080, 0})
+    ->Args({1024, 768, 4})
+    ->Args({1920, 1080, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The game's CPU work: script, camera, updates and draw submission, without the rasteriser.
 void BM_GameFrameCpu(benchmark::State& state) {

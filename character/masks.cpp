@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/settings.h"
 #include "gfx/graphics_device.h"
 #include "gfx/layered_image.h"
+#include "gfx/screen_mapping.h"
 #include "media/model_instance.h"
 #include "media/motion.h"
 
@@ -32,8 +32,7 @@ void drawMasks(const CharacterInstance* figure, const LayeredImage* maskImage) {
     device->getTransform(D3DTS_PROJECTION, &projection);
     device->getTransform(D3DTS_VIEW, &view);
     const D3DXVECTOR3 eye = graphics->eye();
-    const float screenScale = std::max(static_cast<float>(screenWidth()) / 800.0f,
-                                       static_cast<float>(screenHeight()) / 600.0f);
+    const float screenScale = graphics->mapping().sceneSpriteScale();
     Texture* texture = maskImage ? maskImage->texture(0) : nullptr;
     const Motion* motion = figure->body->motion;
     const float frame = motionFrame(figure);

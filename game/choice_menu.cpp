@@ -2,6 +2,7 @@
 #include "game/game.h"
 #include "game/widget.h"
 #include "gfx/layered_image.h"
+#include "gfx/screen_mapping.h"
 
 void Game::openChoiceMenu() {
     closeChoiceMenu();
@@ -10,7 +11,7 @@ void Game::openChoiceMenu() {
     const int layer = image->findLayer("menuitem");
     const int w = image->layerWidth(layer), h = image->layerHeight(layer);
     const int count = std::min(state.choiceCount, kMaxChoices);
-    int y = (600 - (h + 16) * count) / 2 + (titleShown ? 128 : 0);
+    int y = (kDesignHeight - (h + 16) * count) / 2 + (titleShown ? 128 : 0);
     for (int i = 0; i < count; ++i) {
         const char* caption = state.choices[i].caption;
         std::unique_ptr<Widget> item;
@@ -26,7 +27,7 @@ void Game::openChoiceMenu() {
             item->label = caption;
         }
         item->userValue = i;
-        item->x = (800 - w) / 2;
+        item->x = (kDesignWidth - w) / 2;
         item->y = y;
         widgetLists[kChoiceItems].push_back(item.get());
         choiceItems.push_back(std::move(item));

@@ -7,6 +7,7 @@
 
 #include "gfx/graphics_device.h"
 #include "gfx/layered_image.h"
+#include "gfx/screen_mapping.h"
 
 // One walk over the list in progress: the widget it visits next. Unlinking a widget moves every
 // walk that would visit it on to its successor, so callbacks may delete any widget.
@@ -42,14 +43,6 @@ int walkWidgets(Visit visit) {
 
 WidgetList& widgetList() {
     return list;
-}
-
-void designScale(float* sx, float* sy) {
-    const GraphicsDevice* graphics = graphicsDevice();
-    const int width = graphics ? graphics->backBufferWidth() : 0;
-    const int height = graphics ? graphics->backBufferHeight() : 0;
-    *sx = width > 0 ? static_cast<float>(width) * 0.00125f : 1.0f;
-    *sy = height > 0 ? static_cast<float>(height) * 0.0016666667f : 1.0f;
 }
 
 Widget::Widget(LayeredImage* image_, const char* normalName, const char* pressedName,
@@ -126,12 +119,16 @@ bool Widget::contains(int px, int py) const {
     // An empty (or missing) layer has no pixels to hit; (w - 1) x scale would otherwise give
     // it a column at back buffers narrower than the design space.
     if (w <= 0 || h <= 0) return false;
-    float sx, sy;
-    designScale(&sx, &sy);
+    // The pointer in back-buffer pixels from the design rectangle's corner; the bars beside
+    // it hold no widget.
+    const ScreenMapping& m = screenMapping();
+    int bx = 0, by = 0;
+    if (!m.clientToDesignPixels(px, py, &bx, &by)) return false;
+    const float sx = m.sx, sy = m.sy;
     const int x0 = static_cast<int>(static_cast<float>(left) * sx);
     const int y0 = static_cast<int>(static_cast<float>(top) * sy);
-    return x0 <= px && px <= x0 + static_cast<int>(static_cast<float>(w - 1) * sx) && y0 <= py &&
-           py <= y0 + static_cast<int>(static_cast<float>(h - 1) * sy);
+    return x0 <= bx && bx <= x0 + static_cast<int>(static_cast<float>(w - 1) * sx) && y0 <= by &&
+           by <= y0 + static_cast<int>(static_cast<float>(h - 1) * sy);
 }
 
 int Widget::onMouseMove(int px, int py) {
@@ -166,8 +163,8 @@ void Widget::draw() {
     if (!visible) return;
     GraphicsDevice* graphics = graphicsDevice();
     if (!graphics || !graphics->sprite()) return;
-    float sx, sy;
-    designScale(&sx, &sy);
+    const ScreenMapping& m = screenMapping();
+    const float sx = m.sx, sy = m.sy;
     const uint32_t widgetAlpha = static_cast<uint32_t>(std::clamp(alpha, 0, 255));
 
     const int layer = inside ? pressedLayer : (hover ? hoverLayer : normalLayer);
@@ -178,7 +175,8 @@ void Widget::draw() {
         designPosition(layer, &left, &top);
         const RECT source{0, 0, image->layerWidth(layer), image->layerHeight(layer)};
         const D3DXVECTOR2 scaling{sx * horizontalScale, sy};
-        const D3DXVECTOR2 at{static_cast<float>(left) * sx, static_cast<float>(top) * sy};
+        const D3DXVECTOR2 at{m.bufferX(static_cast<float>(left)),
+                             m.bufferY(static_cast<float>(top))};
         const uint32_t opacity = std::min<uint32_t>(image->opacity(layer), 255);
         const D3DCOLOR colour = (opacity * widgetAlpha / 256) << 24 | 0xFFFFFF;
         graphics->sprite()->Draw(image->texture(layer), &source, &scaling, nullptr, 0, &at, colour);

@@ -29,7 +29,7 @@ public:
     virtual int onReservedB(int, int) { return 0; }
     virtual void draw();
     // Whether the client pixel (x, y) lies on the widget's layer (normal, else pressed, else
-    // hover), scaled from the 800 x 600 design space to the back buffer.
+    // hover), mapped from the 800 x 600 design space to the back buffer (gfx/screen_mapping.h).
     bool contains(int x, int y) const;
 
     Widget* next = nullptr;
@@ -73,7 +73,3 @@ int drawAllWidgets();
 int mouseMoveAllWidgets(int x, int y);
 int mouseDownAllWidgets(int x, int y);
 int mouseUpAllWidgets(int x, int y);
-
-// The back buffer's scale from the design space: width / 800 and height / 600, 1 without a
-// device.
-void designScale(float* sx, float* sy);

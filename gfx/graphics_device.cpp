@@ -2,6 +2,7 @@
 #include "gfx/graphics_device.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "app/settings.h"
 #include "app/startup_report.h"
@@ -58,9 +59,15 @@ bool GraphicsDevice::init(Window* window, bool withText) {
     direct3d_ = window ? Direct3DCreate8(D3D_SDK_VERSION) : nullptr;
     if (direct3d_) {
         parameters_ = {};
-        parameters_.BackBufferWidth = static_cast<uint32_t>(screenWidth());
-        parameters_.BackBufferHeight = static_cast<uint32_t>(screenHeight());
+        // The window's pixels: the desktop's mode in full screen, and more pixels than desktop
+        // units on a scaled desktop.
+        const bool sized = window->pixelWidth() > 0 && window->pixelHeight() > 0;
+        parameters_.BackBufferWidth =
+            static_cast<uint32_t>(sized ? window->pixelWidth() : screenWidth());
+        parameters_.BackBufferHeight =
+            static_cast<uint32_t>(sized ? window->pixelHeight() : screenHeight());
         parameters_.BackBufferCount = 1;
+        parameters_.MultiSampleType = static_cast<uint32_t>(antiAliasing());
         parameters_.SwapEffect = D3DSWAPEFFECT_DISCARD;
         parameters_.Windowed = isWindowed() ? 1 : 0;
         parameters_.EnableAutoDepthStencil = 1;
@@ -77,6 +84,15 @@ bool GraphicsDevice::init(Window* window, bool withText) {
             D3DPRESENT_PARAMETERS tried = parameters_;
             if (SUCCEEDED(direct3d_->createDevice(0, kAttempts[i].type, window, kAttempts[i].flags,
                                                   &tried, &device_))) {
+                // A device that cannot multisample as asked takes the next lower count.
+                if (tried.MultiSampleType != parameters_.MultiSampleType) {
+                    if (tried.MultiSampleType)
+                        std::fprintf(stderr, "anti-aliasing: %ux is not available, using %ux\n",
+                                     parameters_.MultiSampleType, tried.MultiSampleType);
+                    else
+                        std::fprintf(stderr, "anti-aliasing: %ux is not available, using none\n",
+                                     parameters_.MultiSampleType);
+                }
                 parameters_ = tried;
                 creationAttempt_ = i + 1;
                 ok = true;
@@ -89,11 +105,8 @@ bool GraphicsDevice::init(Window* window, bool withText) {
         return false;
     }
 
-    device_->setRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-    device_->setRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT);
-    device_->setRenderState(D3DRS_AMBIENT, 0xFFFFFFFF);
-    device_->setRenderState(D3DRS_SPECULARENABLE, 1);
-    device_->setRenderState(D3DRS_ZENABLE, 1);
+    setFixedStates();
+    updateMapping();
     rebuildView();
     if (!sprite_) D3DXCreateSprite(device_.get(), &sprite_);
 
@@ -102,6 +115,47 @@ bool GraphicsDevice::init(Window* window, bool withText) {
     noteStartupStage("device");
     // The first content the program asks for: without "font.bin" it ends here.
     if (withText && !glyphs_) glyphs_ = std::make_unique<GlyphRenderer>(device_.get());
+    return true;
+}
+
+void GraphicsDevice::setFixedStates() {
+    device_->setRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    device_->setRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT);
+    device_->setRenderState(D3DRS_AMBIENT, 0xFFFFFFFF);
+    device_->setRenderState(D3DRS_SPECULARENABLE, 1);
+    device_->setRenderState(D3DRS_ZENABLE, 1);
+}
+
+void GraphicsDevice::updateMapping() {
+    const int clientWidth = window_ ? window_->clientWidth() : 0;
+    const int clientHeight = window_ ? window_->clientHeight() : 0;
+    mapping_ = makeScreenMapping(backBufferWidth(), backBufferHeight(), clientWidth, clientHeight,
+                                 !keepsShape());
+}
+
+void GraphicsDevice::clientResized() {
+    if (!device_ || !window_) return;
+    updateMapping();
+    resetPending_ = window_->pixelWidth() != backBufferWidth() ||
+                    window_->pixelHeight() != backBufferHeight() ||
+                    (parameters_.Windowed != 0) == window_->isFullScreen();
+}
+
+bool GraphicsDevice::resetDevice() {
+    if (!device_ || !window_) return false;
+    const int width = window_->pixelWidth(), height = window_->pixelHeight();
+    if (width <= 0 || height <= 0) return false;
+    D3DPRESENT_PARAMETERS wanted = parameters_;
+    wanted.BackBufferWidth = static_cast<uint32_t>(width);
+    wanted.BackBufferHeight = static_cast<uint32_t>(height);
+    wanted.Windowed = window_->isFullScreen() ? 0 : 1;
+    if (FAILED(device_->reset(&wanted))) return false;
+    parameters_ = wanted;
+    resetPending_ = false;
+    // What the device held is rebuilt; the fixed states and the camera go back on it.
+    setFixedStates();
+    updateMapping();
+    rebuildView();
     return true;
 }
 
@@ -120,6 +174,7 @@ void GraphicsDevice::initWithDevice(std::unique_ptr<RenderDevice> device) {
     parameters_.BackBufferWidth = static_cast<uint32_t>(device_->backBufferWidth());
     parameters_.BackBufferHeight = static_cast<uint32_t>(device_->backBufferHeight());
     if (!sprite_) D3DXCreateSprite(device_.get(), &sprite_);
+    updateMapping();
     rebuildView();
     presented_ = true;
 }
@@ -129,12 +184,11 @@ void GraphicsDevice::rebuildView() {
     const float dx = eye_.x - target_.x, dy = eye_.y - target_.y, dz = eye_.z - target_.z;
     const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
     const float nearPlane = distance < 2.0f ? 0.1f : 1.0f;
-    float aspect = 4.0f / 3.0f;
-    if (window_ && window_->clientHeight() > 0)
-        aspect = static_cast<float>(window_->clientWidth()) /
-                 static_cast<float>(window_->clientHeight());
-    D3DXMatrixPerspectiveFovRH(&projection_, 0.7853982f, aspect, nearPlane, 1000.0f);
-    projection_._41 += shiftB_ != 0.0f ? shiftA_ / shiftB_ * distance : shiftA_;
+    // The scene fills the whole back buffer with the vertical field of view kept.
+    D3DXMatrixPerspectiveFovRH(&projection_, 0.7853982f, mapping_.aspect(), nearPlane, 1000.0f);
+    // The shift is a part of the design rectangle's half width.
+    const float shift = shiftB_ != 0.0f ? shiftA_ / shiftB_ * distance : shiftA_;
+    projection_._41 += shift * mapping_.shiftScale();
     if (device_) {
         device_->setTransform(D3DTS_VIEW, view_);
         device_->setTransform(D3DTS_PROJECTION, projection_);
@@ -160,6 +214,13 @@ void GraphicsDevice::beginFrame(D3DCOLOR clearColour) {
     const bool down = asyncKeyDown(VK_SNAPSHOT);
     if (down && !printScreenWasDown_) takeScreenshot();
     printScreenWasDown_ = down;
+    // After the screenshot: it holds the frame as it was shown. The window's size is also
+    // compared here, as a size change that comes back to a size seen before is not always
+    // reported.
+    if (window_ && (window_->pixelWidth() != backBufferWidth() ||
+                    window_->pixelHeight() != backBufferHeight()))
+        resetPending_ = true;
+    if (resetPending_) resetDevice();
     device_->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clearColour, 1.0f, 0);
     rebuildView();
 }
@@ -172,13 +233,12 @@ void GraphicsDevice::endFrame() {
 void GraphicsDevice::drawGlyph(float x, float y, D3DCOLOR colour, uint16_t code, int size) {
     if (!glyphs_ || !sprite_) return;
     if (size < 0) size = 26;
-    const float sx = static_cast<float>(backBufferWidth()) * 0.00125f;
-    const float sy = static_cast<float>(backBufferHeight()) * 0.0016666667f;
+    const float sx = mapping_.sx, sy = mapping_.sy;
     Texture* texture = glyphs_->glyphTexture(code);
     const D3DXVECTOR2 scale{static_cast<float>(size) * sx / 32, static_cast<float>(size) * sy / 32};
-    const D3DXVECTOR2 shadow{(x + 2) * sx, (y + 2) * sy};
+    const D3DXVECTOR2 shadow{mapping_.bufferX(x + 2), mapping_.bufferY(y + 2)};
     sprite_->Draw(texture, nullptr, &scale, nullptr, 0, &shadow, colour & 0xFF000000);
-    const D3DXVECTOR2 at{x * sx, y * sy};
+    const D3DXVECTOR2 at{mapping_.bufferX(x), mapping_.bufferY(y)};
     sprite_->Draw(texture, nullptr, &scale, nullptr, 0, &at, colour);
 }
 

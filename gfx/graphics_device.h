@@ -5,6 +5,7 @@
 
 #include "app/build_variant.h"
 #include "gfx/glyph_renderer.h"
+#include "gfx/screen_mapping.h"
 #include "platform/d3dx8_math.h"
 #include "platform/d3dx8_sprite.h"
 #include "platform/render_device.h"
@@ -23,7 +24,7 @@ public:
     bool init(Window* window, bool withText = true);
     // Takes a device made elsewhere (the null device of the tools' dry runs): no window, no text.
     void initWithDevice(std::unique_ptr<RenderDevice> device);
-    // Screenshot check, clear of target and depth, camera transforms.
+    // Screenshot check, a pending reset, clear of target and depth, camera transforms.
     void beginFrame(D3DCOLOR clearColour);
     void endFrame();
     // `up` null means (0, 1, 0).
@@ -32,8 +33,17 @@ public:
     void rebuildView();
     // Writes the back buffer as screenshot/XXXXXXXX_NNNN.bmp.
     void takeScreenshot();
+    // The window's client area changed (a resize, full screen on or off): the mouse follows at
+    // once, the back buffer at the next frame through the device's reset.
+    void clientResized();
+    // Resets the device to the window's current size; its textures and the game stay. False
+    // when the window has no area (minimised) or the device refuses; the next frame tries again.
+    bool resetDevice();
 
-    // One character at design position (x, y) of the 800 x 600 space, with its black shadow
+    // Where the design space lies on the back buffer and how the mouse reaches it.
+    const ScreenMapping& mapping() const { return mapping_; }
+
+    // One character at design position (x, y) of the design space, with its black shadow
     // 2 design pixels right and down; `size` < 0 means 26.
     void drawGlyph(float x, float y, D3DCOLOR colour, uint16_t code, int size = -1);
     // CP932 text: double-byte characters and the control bytes 0x01 and 0x02 (name colours on
@@ -59,6 +69,9 @@ public:
     int creationAttempt() const { return creationAttempt_; }
 
 private:
+    void setFixedStates();
+    void updateMapping();
+
     Window* window_ = nullptr;
     uint32_t depthFormat_;
     D3DPRESENT_PARAMETERS parameters_{};
@@ -71,6 +84,8 @@ private:
     D3DXVECTOR3 eye_{1, 1, 1}, target_{0, 1, 0}, up_{0, 1, 0};
     bool printScreenWasDown_ = false;
     int creationAttempt_ = 0;
+    bool resetPending_ = false;
+    ScreenMapping mapping_;
     std::unique_ptr<GlyphRenderer> glyphs_;
 };
 

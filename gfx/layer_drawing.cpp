@@ -1,20 +1,20 @@
-// Drawing one layer of a layered image at its designed place in the 800 x 600 space.
+// Drawing one layer of a layered image at its designed place in the design space.
 #include "gfx/layer_drawing.h"
 
 #include "gfx/graphics_device.h"
 #include "gfx/layered_image.h"
+#include "gfx/screen_mapping.h"
 
 void drawLayer(const LayeredImage* image, int index) {
     GraphicsDevice* g = graphicsDevice();
     if (!image || !g || !g->sprite()) return;
     Texture* texture = image->texture(index);
     if (!texture) return;
-    const float sx = static_cast<float>(g->backBufferWidth()) * 0.00125f;
-    const float sy = static_cast<float>(g->backBufferHeight()) * 0.0016666667f;
+    const ScreenMapping& m = g->mapping();
     const RECT source{0, 0, image->layerWidth(index), image->layerHeight(index)};
-    const D3DXVECTOR2 scaling{sx, sy};
-    const D3DXVECTOR2 at{static_cast<float>(image->layerLeft(index)) * sx,
-                         static_cast<float>(image->layerTop(index)) * sy};
+    const D3DXVECTOR2 scaling{m.sx, m.sy};
+    const D3DXVECTOR2 at{m.bufferX(static_cast<float>(image->layerLeft(index))),
+                         m.bufferY(static_cast<float>(image->layerTop(index)))};
     g->sprite()->Draw(texture, &source, &scaling, nullptr, 0, &at,
                       (image->opacity(index) << 24) | 0x00FFFFFF);
 }

@@ -1,4 +1,4 @@
-// Drawing one layer of a layered image at its designed place in the 800 x 600 space.
+// Drawing one layer of a layered image at its designed place in the design space.
 #pragma once
 
 class LayeredImage;

@@ -1,4 +1,5 @@
-// The settings dialog as a GTK 3 window: resolution, window mode, volumes, sound and names.
+// The settings dialog as a GTK 3 window: resolution, window mode, picture shape, anti-aliasing,
+// volumes, sound and names.
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -23,6 +24,8 @@ struct View {
     GtkWidget* popup = nullptr;  // the open list, a window of its own below the button
     GtkWidget* list = nullptr;
     GtkWidget* windowed = nullptr;
+    GtkWidget* keepShape = nullptr;
+    GtkWidget* antiAliasing = nullptr;  // off, 2x, 4x, 8x
     GtkWidget* voice = nullptr;
     GtkWidget* effects = nullptr;
     GtkWidget* music = nullptr;
@@ -59,6 +62,9 @@ void accept(View* view) {
     SettingsDialogValues& v = *view->values;
     v.selected = view->selected;
     v.windowed = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(view->windowed));
+    v.keepShape = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(view->keepShape));
+    const int aa = gtk_combo_box_get_active(GTK_COMBO_BOX(view->antiAliasing));
+    v.antiAliasing = aa > 0 ? 1 << aa : 0;
     v.voiceVolume = static_cast<int>(gtk_range_get_value(GTK_RANGE(view->voice)));
     v.effectsVolume = static_cast<int>(gtk_range_get_value(GTK_RANGE(view->effects)));
     v.musicVolume = static_cast<int>(gtk_range_get_value(GTK_RANGE(view->music)));
@@ -298,6 +304,24 @@ GtkWidget* volumeBox(View* view) {
     return frame(" 音量設定 ", g);
 }
 
+// The picture: its shape in any window, and anti-aliasing of the models' edges.
+GtkWidget* pictureBox(View* view) {
+    const SettingsDialogValues& v = *view->values;
+    GtkWidget* g = grid();
+    view->keepShape = gtk_check_button_new_with_label("縦横比を保つ");
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(view->keepShape), v.keepShape);
+    view->antiAliasing = gtk_combo_box_text_new();
+    for (const char* item : {"なし", "2x", "4x", "8x"})
+        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(view->antiAliasing), item);
+    const int aa = v.antiAliasing >= 8 ? 3 : v.antiAliasing >= 4 ? 2 : v.antiAliasing >= 2 ? 1 : 0;
+    gtk_combo_box_set_active(GTK_COMBO_BOX(view->antiAliasing), aa);
+    gtk_widget_set_hexpand(view->antiAliasing, TRUE);
+    gtk_grid_attach(GTK_GRID(g), view->keepShape, 0, 0, 2, 1);
+    gtk_grid_attach(GTK_GRID(g), label("アンチエイリアス"), 0, 1, 1, 1);
+    gtk_grid_attach(GTK_GRID(g), view->antiAliasing, 1, 1, 1, 1);
+    return frame(" 画面設定 ", g);
+}
+
 GtkWidget* nameEntry(const std::string& text) {
     GtkWidget* entry = gtk_entry_new();
     gtk_entry_set_text(GTK_ENTRY(entry), text.c_str());
@@ -364,12 +388,14 @@ void build(View* view) {
     gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
     setIcon(window, view->values->icon);
 
-    // Resolution above the names on the left, volumes on the right with the buttons below them.
+    // Resolution above the names on the left; volumes, then the picture on the right with the
+    // buttons below them.
     GtkWidget* left = gtk_box_new(GTK_ORIENTATION_VERTICAL, 10);
     gtk_box_pack_start(GTK_BOX(left), resolutionBox(view), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(left), nameBox(view), TRUE, TRUE, 0);
     GtkWidget* right = gtk_box_new(GTK_ORIENTATION_VERTICAL, 10);
     gtk_box_pack_start(GTK_BOX(right), volumeBox(view), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(right), pictureBox(view), FALSE, FALSE, 0);
     gtk_box_pack_end(GTK_BOX(right), buttonBox(view), FALSE, FALSE, 0);
     GtkWidget* layout = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 10);
     gtk_container_set_border_width(GTK_CONTAINER(layout), 12);

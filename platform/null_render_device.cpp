@@ -32,6 +32,15 @@ NullRenderDevice::NullRenderDevice(int width, int height) : width_(width), heigh
     viewport_ = {0, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0.0f, 1.0f};
 }
 
+HRESULT NullRenderDevice::reset(D3DPRESENT_PARAMETERS* parameters) {
+    if (!parameters || parameters->BackBufferWidth == 0 || parameters->BackBufferHeight == 0)
+        return D3DERR_INVALIDCALL;
+    width_ = static_cast<int>(parameters->BackBufferWidth);
+    height_ = static_cast<int>(parameters->BackBufferHeight);
+    viewport_ = {0, 0, parameters->BackBufferWidth, parameters->BackBufferHeight, 0.0f, 1.0f};
+    return D3D_OK;
+}
+
 HRESULT NullRenderDevice::setRenderState(D3DRENDERSTATETYPE state, uint32_t value) {
     if (state >= D3DRS_MAX) return D3DERR_INVALIDCALL;
     states_[state] = value;

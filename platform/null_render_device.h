@@ -73,6 +73,7 @@ public:
     HRESULT endScene() override { return D3D_OK; }
     HRESULT clear(uint32_t, D3DCOLOR, float, uint32_t) override { return D3D_OK; }
     HRESULT present() override { return D3D_OK; }
+    HRESULT reset(D3DPRESENT_PARAMETERS* parameters) override;
     int backBufferWidth() const override { return width_; }
     int backBufferHeight() const override { return height_; }
     D3DFORMAT backBufferFormat() const override { return D3DFMT_X8R8G8B8; }

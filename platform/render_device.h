@@ -90,11 +90,16 @@ public:
     virtual HRESULT endScene() = 0;
     virtual HRESULT clear(uint32_t flags, D3DCOLOR colour, float z, uint32_t stencil) = 0;
     virtual HRESULT present() = 0;
+    // Rebuilds the back buffer at the size of `parameters` (a resized window, full screen on or
+    // off). Textures, vertex buffers and states are kept; the viewport becomes the whole buffer.
+    virtual HRESULT reset(D3DPRESENT_PARAMETERS* parameters) = 0;
 
     // The back buffer.
     virtual int backBufferWidth() const = 0;
     virtual int backBufferHeight() const = 0;
     virtual D3DFORMAT backBufferFormat() const = 0;
+    // Samples per pixel of the 3D pass; 0 when it is not multisampled.
+    virtual int multiSamples() const { return 0; }
     virtual HRESULT readBackBuffer(BackBufferImage* image) = 0;
 };
 

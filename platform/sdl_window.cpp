@@ -56,10 +56,17 @@ void translate(const SDL_Event& e) {
             SdlWindow* w = windowById(e.window.windowID);
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) queueFor(w, WM_CLOSE, 0, 0);
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED) queueFor(w, WM_PAINT, 0, 0);
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                queueFor(w, WM_SIZE, 0, makeLParam(e.window.data1, e.window.data2));
             break;
         }
         case SDL_KEYDOWN: {
             const int vk = virtualKey(e.key.keysym.sym);
+            // With Alt held a key is a system key, as Alt+Return is.
+            if (vk && (e.key.keysym.mod & KMOD_ALT)) {
+                queueFor(windowById(e.key.windowID), WM_SYSKEYDOWN, vk, 0);
+                break;
+            }
             if (vk) queueFor(windowById(e.key.windowID), WM_KEYDOWN, vk, 0);
             break;
         }
@@ -131,6 +138,31 @@ int SdlWindow::clientHeight() const {
     return h;
 }
 
+int SdlWindow::pixelWidth() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+    return w;
+}
+
+int SdlWindow::pixelHeight() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+    return h;
+}
+
+void SdlWindow::setFullScreen(bool on) {
+    if (destroyed_ || on == fullScreen_) return;
+    // The desktop's own mode: no mode switch, the window covers the display.
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+    fullScreen_ = on;
+    // The size SDL now reports; a later change from the window manager follows as usual.
+    queue.push_back({this, WM_SIZE, 0, makeLParam(clientWidth(), clientHeight())});
+}
+
+void SdlWindow::setClientSize(int width, int height) {
+    if (!destroyed_) SDL_SetWindowSize(window_, width, height);
+}
+
 void SdlWindow::outerRect(int* x, int* y, int* width, int* height) const {
     int cx = 0, cy = 0, top = 0, left = 0;
     if (window_) {
@@ -189,12 +221,15 @@ std::unique_ptr<Window> createWindow(const WindowDescription& d) {
     int left = 0, top = 0, right = d.outerWidth, bottom = d.outerHeight;
     adjustWindowRect(&left, &top, &right, &bottom);
     const int dx = (right - left) - d.outerWidth, dy = (bottom - top) - d.outerHeight;
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-    if (d.fullScreen) flags |= SDL_WINDOW_FULLSCREEN;
+    // Sized in desktop units, drawn at the display's full pixel resolution.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (d.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (d.resizable) flags |= SDL_WINDOW_RESIZABLE;
     const std::string title = cp932ToUtf8(d.title);
     SDL_Window* w = SDL_CreateWindow(title.c_str(), d.x - left, d.y - top, d.outerWidth - dx,
                                      d.outerHeight - dy, flags);
     if (!w) return nullptr;
+    if (d.resizable) SDL_SetWindowMinimumSize(w, 320, 240);
     if (d.icon.argb && d.icon.width > 0 && d.icon.height > 0) {
         SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
             const_cast<uint32_t*>(d.icon.argb), d.icon.width, d.icon.height, 32, d.icon.width * 4,

@@ -13,8 +13,12 @@ public:
 
     int clientWidth() const override;
     int clientHeight() const override;
+    int pixelWidth() const override;
+    int pixelHeight() const override;
     void outerRect(int* x, int* y, int* width, int* height) const override;
     bool isFullScreen() const override { return fullScreen_; }
+    void setFullScreen(bool on) override;
+    void setClientSize(int width, int height) override;
     void show() override;
     void setCapture() override;
     void releaseCapture() override;

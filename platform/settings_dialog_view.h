@@ -10,6 +10,8 @@ struct SettingsDialogValues {
     std::vector<std::string> resolutions;  // the drop-down's items, in order
     int selected = -1;                     // the selected item, -1 for none
     bool windowed = false;
+    bool keepShape = true;  // the picture keeps its 4:3 shape in any window
+    int antiAliasing = 0;   // 0 (off), 2, 4 or 8
     int voiceVolume = 0;    // 0..100
     int effectsVolume = 0;  // 0..100
     int musicVolume = 0;    // 0..100

@@ -7,10 +7,12 @@
 
 // Messages the window procedure receives.
 constexpr uint32_t WM_DESTROY = 0x0002;
+constexpr uint32_t WM_SIZE = 0x0005;  // lParam: the new client size
 constexpr uint32_t WM_PAINT = 0x000F;
 constexpr uint32_t WM_CLOSE = 0x0010;
 constexpr uint32_t WM_QUIT = 0x0012;
 constexpr uint32_t WM_KEYDOWN = 0x0100;
+constexpr uint32_t WM_SYSKEYDOWN = 0x0104;  // a key with Alt held
 constexpr uint32_t WM_MOUSEMOVE = 0x0200;
 constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
 constexpr uint32_t WM_LBUTTONUP = 0x0202;
@@ -53,7 +55,8 @@ struct WindowDescription {
     std::string title;  // CP932
     int x = 0, y = 0;   // outer top-left corner on the desktop
     int outerWidth = 0, outerHeight = 0;
-    bool fullScreen = false;
+    bool fullScreen = false;  // at the desktop's own mode, which stays as it is
+    bool resizable = false;   // the user may size it, down to 320 x 240
     WindowProcedure procedure = nullptr;
     WindowIcon icon;
 };
@@ -63,9 +66,16 @@ public:
     virtual ~Window() = default;
     virtual int clientWidth() const = 0;
     virtual int clientHeight() const = 0;
+    // The client area in pixels: more than the client size on a scaled desktop.
+    virtual int pixelWidth() const { return clientWidth(); }
+    virtual int pixelHeight() const { return clientHeight(); }
     // The outer rectangle on the desktop (frame included where the platform knows it).
     virtual void outerRect(int* x, int* y, int* width, int* height) const = 0;
     virtual bool isFullScreen() const = 0;
+    // Full screen at the desktop's mode, or back to the window it was; WM_SIZE follows.
+    virtual void setFullScreen(bool) {}
+    // Gives the client area a new size in desktop units, as the user dragging the frame would.
+    virtual void setClientSize(int, int) {}
     // Shows the window and queues its first paint message.
     virtual void show() = 0;
     virtual void setCapture() = 0;
@@ -83,7 +93,7 @@ public:
     virtual void* nativeHandle() const = 0;
 };
 
-// Grows a client rectangle to the outer rectangle of a captioned, non-resizable window.
+// Grows a client rectangle to the outer rectangle of a captioned window.
 void adjustWindowRect(int* left, int* top, int* right, int* bottom);
 
 // Creates the window hidden; null when the platform cannot make one.

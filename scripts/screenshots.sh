@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the demo through under Xvfb, as the playthrough test does, and keeps the README's
-# screenshots in docs/screenshots/: the title, a scene with text and the dress-up screen; then
-# the authoring test's hat, made from a glTF file, worn by the heroine.
+# screenshots in docs/screenshots/: the title, a scene with text and the dress-up screen, the
+# title and the scene again at 16:9; then the authoring test's hat, made from a glTF file, worn by
+# the heroine.
 # Run after a build (./scripts/play.sh or cmake --build build).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -66,6 +66,8 @@ public:
         SDL_GL_SetSwapInterval(1);
         *device = std::make_unique<GlRenderDevice>(window, context, *parameters, colourFormat,
                                                    depthFormat);
+        // The multisampling the driver could give.
+        parameters->MultiSampleType = static_cast<uint32_t>((*device)->multiSamples());
         return D3D_OK;
     }
 };

@@ -15,25 +15,24 @@ GlRenderDevice::GlRenderDevice(SDL_Window* window, SDL_GLContext context,
       width_(static_cast<int>(parameters.BackBufferWidth)),
       height_(static_cast<int>(parameters.BackBufferHeight)),
       format_(parameters.BackBufferFormat),
-      hasDepth_(parameters.EnableAutoDepthStencil != 0) {
+      hasDepth_(parameters.EnableAutoDepthStencil != 0),
+      colourFormat_(colourFormat),
+      depthFormat_(depthFormat) {
     makeCurrent();
     // Depth 0..1 in clip space, as the projection matrices produce it.
     if (epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control"))
         glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     hasResetStatus_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_KHR_robustness");
 
-    glGenFramebuffers(1, &framebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glGenRenderbuffers(1, &colour_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-    glRenderbufferStorage(GL_RENDERBUFFER, colourFormat, width_, height_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-    if (hasDepth_) {
-        glGenRenderbuffers(1, &depth_);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, width_, height_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    }
+    // The nearest count the driver offers at or below the one asked for (2, 4 or 8).
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    for (int wanted : {8, 4, 2})
+        if (wanted <= static_cast<int>(parameters.MultiSampleType) && wanted <= maxSamples) {
+            samples_ = wanted;
+            break;
+        }
+    createTargets();
     state_.setDefaults(width_, height_, hasDepth_);
     bindings_->state = &state_;
     applyViewport();
@@ -57,10 +56,65 @@ GlRenderDevice::~GlRenderDevice() {
     spriteBatch_.reset();
     spritePass_.reset();
     fixedFunction_.reset();
-    if (depth_) glDeleteRenderbuffers(1, &depth_);
-    if (colour_) glDeleteRenderbuffers(1, &colour_);
-    if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+    deleteTargets();
     SDL_GL_DeleteContext(context_);
+}
+
+void GlRenderDevice::createTargets() {
+    auto attach = [this](GLuint* framebuffer, GLuint* colour, GLuint* depth, int samples) {
+        glGenFramebuffers(1, framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, *framebuffer);
+        glGenRenderbuffers(1, colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, *colour);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, colourFormat_, width_, height_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, *colour);
+        if (!hasDepth_) return;
+        glGenRenderbuffers(1, depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, *depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthFormat_, width_, height_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, *depth);
+    };
+    if (samples_ > 0) attach(&sampledFramebuffer_, &sampledColour_, &sampledDepth_, samples_);
+    attach(&framebuffer_, &colour_, &depth_, 0);
+    sceneInSamples_ = false;
+}
+
+void GlRenderDevice::deleteTargets() {
+    for (GLuint* buffer : {&depth_, &colour_, &sampledDepth_, &sampledColour_})
+        if (*buffer) glDeleteRenderbuffers(1, buffer), *buffer = 0;
+    for (GLuint* framebuffer : {&framebuffer_, &sampledFramebuffer_})
+        if (*framebuffer) glDeleteFramebuffers(1, framebuffer), *framebuffer = 0;
+}
+
+void GlRenderDevice::resolveScene() {
+    if (!sceneInSamples_) return;
+    sceneInSamples_ = false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sampledFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    // Depth too, so that 3D drawn after the 2D pass still meets the scene.
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_,
+                      GL_COLOR_BUFFER_BIT | (hasDepth_ ? GL_DEPTH_BUFFER_BIT : 0), GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+}
+
+HRESULT GlRenderDevice::reset(D3DPRESENT_PARAMETERS* parameters) {
+    if (!parameters || parameters->BackBufferWidth == 0 || parameters->BackBufferHeight == 0)
+        return D3DERR_INVALIDCALL;
+    GLint maxSize = 0;
+    makeCurrent();
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    if (parameters->BackBufferWidth > static_cast<uint32_t>(maxSize) ||
+        parameters->BackBufferHeight > static_cast<uint32_t>(maxSize))
+        return D3DERR_INVALIDCALL;
+    flushSprites();
+    deleteTargets();
+    width_ = static_cast<int>(parameters->BackBufferWidth);
+    height_ = static_cast<int>(parameters->BackBufferHeight);
+    parameters->MultiSampleType = static_cast<uint32_t>(samples_);
+    createTargets();
+    state_.viewport = {0, 0, parameters->BackBufferWidth, parameters->BackBufferHeight, 0.0f, 1.0f};
+    applyViewport();
+    return D3D_OK;
 }
 
 void GlRenderDevice::makeCurrent() {
@@ -221,7 +275,7 @@ HRESULT GlRenderDevice::drawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVerte
     if (primitiveCount == 0) return D3D_OK;
     makeCurrent();
     flushSprites();
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
     return fixedFunction_->draw(state_, *buffer, startVertex, primitiveCount);
 }
 
@@ -230,6 +284,7 @@ HRESULT GlRenderDevice::drawSpriteQuads(Texture* texture, const SpriteVertex* ve
     if (!texture || !vertices) return D3DERR_INVALIDCALL;
     if (quadCount == 0) return D3D_OK;
     makeCurrent();
+    resolveScene();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     auto& glTexture = static_cast<GlTexture&>(*texture);
     if (spriteBatch_ && spriteBatch_->add(glTexture, vertices, quadCount, state_.viewport))
@@ -254,7 +309,13 @@ HRESULT GlRenderDevice::endScene() {
 HRESULT GlRenderDevice::clear(uint32_t flags, D3DCOLOR colour, float z, uint32_t) {
     makeCurrent();
     flushSprites();
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    // A cleared target starts a new scene: with multisampling it is drawn in the samples.
+    if (samples_ > 0 && (flags & D3DCLEAR_TARGET)) {
+        sceneInSamples_ = true;
+    } else {
+        resolveScene();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) {
         glClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f,
@@ -275,6 +336,7 @@ HRESULT GlRenderDevice::clear(uint32_t flags, D3DCOLOR colour, float z, uint32_t
 HRESULT GlRenderDevice::present() {
     makeCurrent();
     flushSprites();
+    resolveScene();
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
@@ -304,6 +366,7 @@ HRESULT GlRenderDevice::readBackBuffer(BackBufferImage* image) {
     if (!image) return D3DERR_INVALIDCALL;
     makeCurrent();
     flushSprites();
+    resolveScene();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     image->width = width_;

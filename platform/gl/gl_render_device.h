@@ -51,10 +51,12 @@ public:
     HRESULT endScene() override;
     HRESULT clear(uint32_t flags, D3DCOLOR colour, float z, uint32_t stencil) override;
     HRESULT present() override;
+    HRESULT reset(D3DPRESENT_PARAMETERS* parameters) override;
 
     int backBufferWidth() const override { return width_; }
     int backBufferHeight() const override { return height_; }
     D3DFORMAT backBufferFormat() const override { return format_; }
+    int multiSamples() const override { return samples_; }
     HRESULT readBackBuffer(BackBufferImage* image) override;
 
     const DeviceState& state() const { return state_; }
@@ -72,6 +74,13 @@ public:
 private:
     void makeCurrent();
     void applyViewport();
+    // The back buffer's framebuffer and, with multisampling, the 3D pass's.
+    void createTargets();
+    void deleteTargets();
+    // Where the 3D pass draws: the multisampled buffer from a clear until the first 2D draw,
+    // read or present, which resolve it into the back buffer.
+    GLuint sceneTarget() const { return sceneInSamples_ ? sampledFramebuffer_ : framebuffer_; }
+    void resolveScene();
     // Draws the sprite quads held back, before anything that must see them.
     void flushSprites();
 
@@ -80,7 +89,11 @@ private:
     int width_, height_;
     D3DFORMAT format_;
     bool hasDepth_;
+    GLenum colourFormat_, depthFormat_;
     GLuint framebuffer_ = 0, colour_ = 0, depth_ = 0;
+    int samples_ = 0;
+    GLuint sampledFramebuffer_ = 0, sampledColour_ = 0, sampledDepth_ = 0;
+    bool sceneInSamples_ = false;
     DeviceState state_;
     std::shared_ptr<GlBindings> bindings_ = std::make_shared<GlBindings>();
     std::unique_ptr<GlSpritePass> spritePass_;

@@ -54,6 +54,33 @@ TEST(CommandLine, KeywordTable) {
     }
 }
 
+TEST(CommandLine, ShapeAndAntiAliasing) {
+    struct Case {
+        const char* line;
+        bool keepShape;
+        int antiAliasing;
+        bool given;
+    } cases[] = {
+        {"", true, 0, false},
+        {"-stretch", false, 0, true},
+        {"-stretchy", true, 0, false},  // whole token only
+        {"-aa2", true, 2, true},
+        {"-aa4 -stretch", false, 4, true},
+        {"-aa8", true, 8, true},
+        {"-aa3", true, 2, true},  // the nearest lower count
+        {"-aa16", true, 8, true},
+        {"-aa1", true, 0, true},
+        {"-aa", true, 0, true},
+        {"-aa4 -aa0", true, 0, true},  // the last one wins
+    };
+    for (const Case& c : cases) {
+        const Settings& s = parse(c.line);
+        EXPECT_EQ(s.keepShape, c.keepShape) << c.line;
+        EXPECT_EQ(s.antiAliasing, c.antiAliasing) << c.line;
+        EXPECT_EQ(s.optionsGiven, c.given) << c.line;
+    }
+}
+
 TEST(CommandLine, ResolutionIsLoweredToTheDesktop) {
     const DisplayMode desktop = desktopMode();
     ASSERT_GT(desktop.width, 0);

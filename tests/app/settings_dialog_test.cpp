@@ -115,9 +115,15 @@ TEST(SettingsDialog, StartStoresTheChoice) {
     v.effectsVolume = 100;
     v.musicVolume = 42;
     v.noSound = true;
+    EXPECT_TRUE(v.keepShape);
+    EXPECT_EQ(v.antiAliasing, 0);
+    v.keepShape = false;
+    v.antiAliasing = 8;
     v.playerName = "Taro";
     v.heroineName = "ﾊﾅｺ";
     applySettingsDialogValues(v);
+    EXPECT_FALSE(keepsShape());
+    EXPECT_EQ(antiAliasing(), 8);
     EXPECT_EQ(screenWidth(), 1280);
     EXPECT_EQ(screenHeight(), 1024);
     EXPECT_TRUE(isWindowed());

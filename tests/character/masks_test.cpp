@@ -103,7 +103,7 @@ TEST_F(MaskTest, SizeOneAtDistanceEightDrawsTheImageAtScaleOneCentredOnTheLocato
     EXPECT_EQ(d.pixel(463, 363) & 0xFF00, 0u);
 }
 
-TEST_F(MaskTest, ScaleFollowsSizeDistanceAndTheConfiguredScreen) {
+TEST_F(MaskTest, ScaleFollowsSizeDistanceAndTheBackBuffer) {
     const struct {
         const char* what;
         int channel;
@@ -113,9 +113,10 @@ TEST_F(MaskTest, ScaleFollowsSizeDistanceAndTheConfiguredScreen) {
     } cases[] = {
         {"half size", 0, 0.5f, 800, 600, {368, 268, 432, 332}},
         {"distance 4 doubles it", 3, 1.0f, 800, 600, {272, 172, 528, 428}},
-        // The larger of the two screen ratios.
-        {"a screen configured twice as wide", 0, 1.0f, 1600, 600, {272, 172, 528, 428}},
-        {"a screen configured twice as high", 0, 1.0f, 800, 1200, {272, 172, 528, 428}},
+        // The scale comes from the back buffer the scene is drawn on (gfx/screen_mapping.h),
+        // which follows the window: the size the game was started with does not count.
+        {"a screen configured twice as wide", 0, 1.0f, 1600, 600, {336, 236, 464, 364}},
+        {"a screen configured twice as high", 0, 1.0f, 800, 1200, {336, 236, 464, 364}},
     };
     for (const auto& c : cases) {
         CharacterInstance one;

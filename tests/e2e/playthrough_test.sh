@@ -2,7 +2,8 @@
 # End-to-end: a person plays the demo through under Xvfb. The title menu, pages turned by click
 # and Return, Space hiding the interface, a camera drag, a choice by mouse, the dress-up screen
 # (a window, an item taken off, outfit 01 saved, a change, outfit 01 loaded and saved again as
-# 02), closing it, Escape to "SystemExit" and the end. Pictures are checked at known places
+# 02), closing it, Escape to "SystemExit" and the end; then the title and the first page again
+# at 16:9. Pictures are checked at known places
 # against the colours of the demo's own PSD layers; the saved files are decoded.
 # usage: playthrough_test.sh TR2 TR2TOOL ADDONS_FOLDER WORK_FOLDER
 set -euo pipefail
@@ -188,4 +189,49 @@ d = open(sys.argv[1], "rb").read()
 names = d[516:].split(b"\0")[0].split(b"\n")
 sys.exit(0 if d[:4] == b"\0\0\0\0" and d[-1:] == b"\0" and b"body01" in names and b"hair01" in names else 1)
 PY
+
+echo "== at 16:9: the title and the first page, the interface in the middle 4:3"
+# -1280x720: the design space is 960x720 from (160, 0), 1.2 screen pixels to a design pixel.
+wide_x() { echo $(( 160 + $1 * 12 / 10 )); }
+wide_y() { echo $(( $1 * 12 / 10 )); }
+# Scaled by 1.2, a layer's thin opaque edge may move by a pixel and blend with its translucent
+# neighbours: look within 3 pixels for a colour within 40 a channel.
+near_colour() {  # BMP X Y RRGGBB
+  python3 - "$@" <<'PY'
+import struct, sys
+d = open(sys.argv[1], "rb").read()
+x0, y0, e = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4], 16)
+want = (e & 0xFF, e >> 8 & 0xFF, e >> 16 & 0xFF)
+off, = struct.unpack_from("<I", d, 10)
+w, h = struct.unpack_from("<ii", d, 18)
+stride = (w * 3 + 3) & ~3
+for y in range(max(0, y0 - 3), min(h, y0 + 4)):
+    for x in range(max(0, x0 - 3), min(w, x0 + 4)):
+        at = off + (h - 1 - y) * stride + 3 * x
+        if all(abs(d[at + i] - want[i]) <= 40 for i in range(3)):
+            sys.exit(0)
+sys.exit(1)
+PY
+}
+wait_wide() {  # X Y RRGGBB: design coordinates, for up to 60 s
+  local x y; x=$(wide_x "$1"); y=$(wide_y "$2")
+  for _ in $(seq 1 60); do
+    near_colour "$(screenshot)" "$x" "$y" "$3" && return 0
+    sleep 0.7
+  done
+  return 1
+}
+rm -f screenshot/*.bmp; shots=0
+"$tr2" -1280x720 >tr2.out 2>tr2.err &
+pid=$!
+wid=$(wait_window) || fail "no window appeared at 1280x720"
+xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+wait_wide "$item_x" $((title_y + item_py)) "$item_colour" || fail "no title menu at 1280x720"
+keep title-16x9 "$(ls -t screenshot/*.bmp | head -n 1)"
+click "$(wide_x 400)" "$(wide_y $((title_y + item_h / 2)))"   # はじめから
+wait_wide "$window_x" "$window_y" "$window_colour" || fail "no message window at 1280x720"
+shot=$(wait_still 60 "$still_limit") || fail "the page's camera path did not come to rest at 1280x720"
+keep scene-16x9 "$shot"
+kill "$pid"; wait "$pid" 2>/dev/null || true
+pid=""
 echo "PASS"

@@ -74,6 +74,8 @@ xdotool key Tab Home Right Right Right  # voice volume 3
 xdotool key Tab Left Left Left Left Left  # effects volume 95 - 5
 xdotool key Tab End                     # music volume 100
 xdotool key Tab space                   # no sound on
+xdotool key Tab space                   # the picture's shape not kept
+xdotool key Tab Down Down               # anti-aliasing 4x
 xdotool key Return
 wait_exit "$pid"
 [ "$code" = 0 ] || fail "開始 ended the program with $code"
@@ -84,6 +86,8 @@ music=100
 voice=3
 effects=90
 nosound=1
+keepshape=0
+antialiasing=4
 player=Ｔａｒｏ
 heroine=ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰ"
 [ "$(cat out.txt)" = "$expected" ] || fail "the settings after 開始 are

@@ -5,12 +5,12 @@
 #include "app/settings.h"
 #include "tests/support/game_addons.h"
 
-void GameTest::start(const std::string& script, int width, int height) {
+void GameTest::start(const std::string& script, int width, int height, int antiAliasing) {
     const auto folder = freshTestFolder();
     folder_ = std::make_unique<ScopedCurrentPath>(folder);
     writeGameAddOns(folder, {{"script.txt", script}});
     if (moreAddOns) moreAddOns(folder);
-    device_ = std::make_unique<HeadlessDevice>(width, height);
+    device_ = std::make_unique<HeadlessDevice>(width, height, antiAliasing);
     ASSERT_TRUE(device_->ok());
     mutableSettings().noSound = true;
     frameTimer().drivenStep = 0.016f;

@@ -16,7 +16,8 @@ class GameTest : public ::testing::Test {
 protected:
     // Writes the add-ons with `script` as "script.txt" (UTF-8), creates the device and starts
     // the game on it.
-    void start(const std::string& script, int width = 800, int height = 600);
+    void start(const std::string& script, int width = 800, int height = 600,
+               int antiAliasing = 0);
     // Runs `count` frames of `seconds` each.
     void frames(int count, float seconds = 0.016f);
     // Draws the current frame and reads it back: 0xRRGGBB at (x, y).

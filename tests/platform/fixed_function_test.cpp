@@ -297,7 +297,7 @@ TEST(DepthBuffer, EachBuildPartsSurfacesToItsOwnPrecision) {
         uint32_t seen;
     } cases[] = {{kFirstBuild, 0xFF0000u}, {kLaterBuild, 0x00FF00u}};
     for (const auto& c : cases) {
-        HeadlessDevice h(16, 16, c.build);
+        HeadlessDevice h(16, 16, 0, c.build);
         ASSERT_TRUE(h.ok());
         EXPECT_EQ(h.graphics->presentParameters().AutoDepthStencilFormat, c.build.depthFormat);
         RenderDevice* device = h.device();

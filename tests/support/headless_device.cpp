@@ -14,7 +14,7 @@
 #include "tests/support/test_font.h"
 #include "tools/writers/archive_writer.h"
 
-HeadlessDevice::HeadlessDevice(int width, int height, const BuildVariant& build) {
+HeadlessDevice::HeadlessDevice(int width, int height, int antiAliasing, const BuildVariant& build) {
     // The device loads "font.bin" from the add-ons of the current folder: give it the test font.
     std::filesystem::create_directories("add-ons");
     ArchiveMember font;
@@ -31,6 +31,7 @@ HeadlessDevice::HeadlessDevice(int width, int height, const BuildVariant& build)
     s.screenWidth = width;
     s.screenHeight = height;
     s.windowed = true;
+    s.antiAliasing = antiAliasing;
     WindowDescription d;
     d.title = "test";
     d.outerWidth = width;

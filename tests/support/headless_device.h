@@ -11,9 +11,11 @@
 struct HeadlessDevice {
     // Creates a windowed device of the given back-buffer size; check ok() before use. The
     // device loads the test font (test_font.h) from "add-ons/headless_font.tr2", which this
-    // writes into the current folder before it rebuilds the catalogue. `build` picks the depth
-    // buffer's format.
-    HeadlessDevice(int width = 800, int height = 600, const BuildVariant& build = kThisBuild);
+    // writes into the current folder before it rebuilds the catalogue.
+    // `antiAliasing` asks for that many samples per pixel in the 3D pass (0: none); `build` picks
+    // the depth buffer's format.
+    HeadlessDevice(int width = 800, int height = 600, int antiAliasing = 0,
+                   const BuildVariant& build = kThisBuild);
     ~HeadlessDevice();
 
     bool ok() const { return graphics && graphics->device(); }
