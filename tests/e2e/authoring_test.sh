@@ -17,13 +17,6 @@ tr2=$(realpath "$1"); tool=$(realpath "$2"); addons=$(realpath "$3"); work=$4
 rm -rf "$work"; mkdir -p "$work"; cp -r "$addons" "$work/add-ons"; cd "$work"
 own_runtime_dir
 
-pid=""
-fail() {
-  echo "FAIL: $*"
-  [ -f tr2.err ] && tail -5 tr2.err
-  [ -n "$pid" ] && { kill -KILL "$pid" 2>/dev/null || true; }
-  exit 1
-}
 
 echo "== export the heroine with her bone names"
 "$tool" export body01.tmb heroine.glb --skeleton heroine_bones.tss --motion idle.tsb ||

@@ -2,6 +2,8 @@
 # waiting for the game's window, for a condition and for a process to end, and screenshots by
 # Print Screen. Sourced by the test scripts; `fail` is theirs.
 
+e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
 # The program's own switches change what it does (TR2_STARTUP_REPORT ends it at its first frame):
 # a caller's environment must not reach the runs under test.
 unset TR2_STARTUP_REPORT TR2_PRINT_SETTINGS TR2_GL_PLAIN_SPRITES
@@ -92,3 +94,16 @@ PY
     last=$next
   done
 }
+
+# A failed check: says why with the end of the game's stderr, and leaves no game ($pid) behind to
+# hold the test runner's output open.
+pid=""
+fail() {
+  echo "FAIL: $*"
+  [ -f tr2.err ] && tail -n 20 tr2.err
+  [ -n "$pid" ] && { kill -KILL "$pid" 2>/dev/null || true; }
+  exit 1
+}
+# A screenshot pixel as RRGGBB; with an expected RRGGBB, whether it has that colour.
+pixel() { python3 "$e2e_dir/bmp_pixel.py" "$@"; }
+is_colour() { python3 "$e2e_dir/bmp_pixel.py" "$@" >/dev/null; }

@@ -19,15 +19,6 @@ cp "$here/game_script.txt" "$work/script.txt"
 cd "$work"
 own_runtime_dir
 
-pid=""
-fail() {
-  echo "FAIL: $*"
-  [ -f tr2.err ] && cat tr2.err
-  [ -n "$pid" ] && { kill -KILL "$pid" 2>/dev/null || true; }
-  exit 1
-}
-pixel() { python3 "$here/bmp_pixel.py" "$@"; }
-is_colour() { python3 "$here/bmp_pixel.py" "$@" >/dev/null; }
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 # The last screenshot taken, for the checks after a wait.
 shot=""

@@ -19,14 +19,6 @@ tr2=$(realpath "$1"); tool=$(realpath "$2"); addons=$(realpath "$3"); work=$4
 rm -rf "$work"; mkdir -p "$work"; cp -r "$addons" "$work/add-ons"; cd "$work"
 own_runtime_dir
 
-pid=""
-fail() {
-  echo "FAIL: $*"
-  [ -f tr2.err ] && tail -5 tr2.err
-  # Leave no game behind to hold the test runner's output open.
-  [ -n "$pid" ] && { kill -KILL "$pid" 2>/dev/null || true; }
-  exit 1
-}
 
 # The demo's own pictures, layer by layer, as the game finds them.
 for psd in inter.psd setup.psd; do
@@ -55,7 +47,6 @@ sys.exit(1)' $size || { echo "no opaque pixel in $1 $2" >&2; return 1; }
 # A layer's place on the 800 x 600 screen, from the export's table: LEFT TOP WIDTH HEIGHT.
 layer_place() { awk -v n="$2" '$2 == n { print $3, $4, $5, $6; exit }' "layers_$1.txt"; }
 
-is_colour() { python3 "$here/bmp_pixel.py" "$@" >/dev/null; }
 
 # Takes screenshots until the pixel (X, Y) has the colour, for up to SECONDS; with "read", clicks
 # the message window between them, as a reader turning the pages would.

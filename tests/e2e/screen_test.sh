@@ -32,15 +32,6 @@ wm=$!
 trap 'kill "$wm" 2>/dev/null || true' EXIT
 for _ in $(seq 1 100); do xdotool search --class Openbox >/dev/null 2>&1 && break; sleep 0.1; done
 
-pid=""
-fail() {
-  echo "FAIL: $*"
-  [ -f tr2.err ] && cat tr2.err
-  [ -n "$pid" ] && { kill -KILL "$pid" 2>/dev/null || true; }
-  exit 1
-}
-pixel() { python3 "$here/bmp_pixel.py" "$@"; }
-is_colour() { python3 "$here/bmp_pixel.py" "$@" >/dev/null; }
 size_of() { python3 -c 'import struct,sys; print("%dx%d" % struct.unpack_from("<ii", open(sys.argv[1],"rb").read(), 18))' "$1"; }
 # The box "LEFT TOP RIGHT BOTTOM" (inclusive) of the pixels within 3 of RRGGBB, or "none".
 box_of() {
