@@ -74,6 +74,8 @@ void checkViews(const KEYVALUE& record, const SeenModels& seen, const int32_t* v
         check(view.listed == !skipped);
         if (skipped) continue;
         const char* icon = valueOf(record, info->iconKey);
+        // An icon that no add-on holds counts as none.
+        if (icon && std::strcmp(icon, "nil") != 0 && !isFileProvided(icon)) icon = nullptr;
         check(view.icon != nullptr);
         if (icon && std::strcmp(icon, "nil") != 0)
             check(view.icon == icon);
@@ -88,8 +90,8 @@ void checkViews(const KEYVALUE& record, const SeenModels& seen, const int32_t* v
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char* text = contentBlock(data, size);
     std::string problem;
-    // A malformed description ends the game when the catalogue is built; only those that pass
-    // the check reach the item windows.
+    // The catalogue leaves out a malformed description; only those that pass the check reach
+    // the item windows.
     if (!checkKeyValueText(text, &problem)) {
         std::free(text);
         return 0;
