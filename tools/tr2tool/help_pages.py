@@ -92,8 +92,8 @@ class Command:
             m = re.match(r"^\s+(-[^ ].*?)(?:\s{2,}|$)", line)
             if not m:
                 continue
-            spec = m.group(1)
-            for alternative in spec.split(", "):
+            names = m.group(1)
+            for alternative in names.split(", "):
                 parts = alternative.split()
                 if not parts or not parts[0].startswith("-"):
                     continue
