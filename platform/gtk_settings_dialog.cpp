@@ -35,6 +35,8 @@ struct View {
     GtkWidget* start = nullptr;
     GtkWidget* cancel = nullptr;
     int selected = -1;
+    int grabTries = 0;    // attempts left to take the pointer and keyboard for the open list
+    guint grabRetry = 0;  // the timeout that tries again, while one is pending
 };
 
 // Headless runs and tests set TR2_NO_DIALOGS, or pick a video driver without a screen.
@@ -87,12 +89,40 @@ gboolean onDelete(GtkWidget*, GdkEvent*, gpointer data) {
 }
 
 void closeList(View* view) {
+    if (view->grabRetry) {
+        g_source_remove(view->grabRetry);
+        view->grabRetry = 0;
+    }
     if (!gtk_widget_get_visible(view->popup)) return;
     gdk_seat_ungrab(gdk_display_get_default_seat(gtk_widget_get_display(view->popup)));
     gtk_grab_remove(view->popup);
     gtk_widget_hide(view->popup);
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(view->resolution), FALSE);
     gtk_widget_grab_focus(view->resolution);
+}
+
+// Takes the pointer and keyboard for the open list; true when it has them.
+bool grabList(View* view) {
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(view->popup));
+    if (gdk_seat_grab(seat, gtk_widget_get_window(view->popup), GDK_SEAT_CAPABILITY_ALL, TRUE,
+                      nullptr, nullptr, nullptr, nullptr) != GDK_GRAB_SUCCESS)
+        return false;
+    gtk_grab_add(view->popup);
+    return true;
+}
+
+// A list shown a moment ago may not be viewable yet, and its grab then fails: it is tried again
+// every 20 ms for half a second before the list gives up and closes.
+gboolean retryGrab(gpointer data) {
+    auto* view = static_cast<View*>(data);
+    const bool open = gtk_widget_get_visible(view->popup);
+    if (open && !grabList(view) && --view->grabTries > 0) return G_SOURCE_CONTINUE;
+    view->grabRetry = 0;
+    if (open && view->grabTries <= 0) {
+        gtk_widget_hide(view->popup);
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(view->resolution), FALSE);
+    }
+    return G_SOURCE_REMOVE;
 }
 
 // The list opens below the button, as wide as the button, with the keyboard on the selected row;
@@ -108,18 +138,13 @@ void openList(View* view) {
         gtk_widget_get_window(view->popup), &button, GDK_GRAVITY_SOUTH_WEST, GDK_GRAVITY_NORTH_WEST,
         static_cast<GdkAnchorHints>(GDK_ANCHOR_FLIP_Y | GDK_ANCHOR_SLIDE_X), 0, 0);
     gtk_widget_show_all(view->popup);
-    GdkDisplay* display = gtk_widget_get_display(view->popup);
     GtkListBoxRow* row =
         gtk_list_box_get_row_at_index(GTK_LIST_BOX(view->list), std::max(view->selected, 0));
     if (row) gtk_widget_grab_focus(GTK_WIDGET(row));
-    GdkSeat* seat = gdk_display_get_default_seat(display);
-    if (gdk_seat_grab(seat, gtk_widget_get_window(view->popup), GDK_SEAT_CAPABILITY_ALL, TRUE,
-                      nullptr, nullptr, nullptr, nullptr) != GDK_GRAB_SUCCESS) {
-        gtk_widget_hide(view->popup);
-        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(view->resolution), FALSE);
-        return;
+    if (!grabList(view)) {
+        view->grabTries = 25;
+        view->grabRetry = g_timeout_add(20, retryGrab, view);
     }
-    gtk_grab_add(view->popup);
 }
 
 void onResolutionToggled(GtkToggleButton* button, gpointer data) {
