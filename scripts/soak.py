@@ -166,12 +166,12 @@ def xdo(*args):
                           stderr=subprocess.DEVNULL, timeout=20).stdout.decode().strip()
 
 
-def find_window(game):
+def find_window():
     ids = xdo("search", "--name", "Tavrel 2").split()
     return ids[0] if ids else None
 
 
-def random_input(game, run):
+def random_input(game):
     w = game.window
     x, y = rng.randrange(800), rng.randrange(600)
     r = rng.random()
@@ -253,7 +253,7 @@ def run_soak(run, tr2, seconds):
             continue
         now = time.monotonic()
         if game.window is None:
-            game.window = find_window(game)
+            game.window = find_window()
             if game.window is None:
                 if now - game.started > 60:
                     hangs.append("run %d: no window after 60 s" % game.number)
@@ -287,7 +287,7 @@ def run_soak(run, tr2, seconds):
                 rss.append((now - start, game.number, kb))
             next_rss = now + 5
         try:
-            random_input(game, run)
+            random_input(game)
         except subprocess.TimeoutExpired:
             pass
         time.sleep(rng.uniform(0.02, 0.3))
