@@ -11,7 +11,7 @@ packages=(
   fonts-ipafont-gothic
   libcairo2-dev libpango1.0-dev libespeak-ng-dev espeak-ng-data
   libgl1-mesa-dri libegl-mesa0
-  xvfb xauth xdotool openbox vorbis-tools imagemagick
+  xvfb xauth dbus-daemon xdotool openbox vorbis-tools imagemagick
   python3
   help2man bash-completion man-db
   dpkg-dev file lintian appstream desktop-file-utils

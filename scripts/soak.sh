@@ -27,4 +27,5 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-exec xvfb-run -a -s "-screen 0 1280x1024x24" python3 scripts/soak.py run build-asan/soak "$root/build-asan/tr2" "$seconds"
+# A session bus of its own, as in the end-to-end tests (LeakSanitizer and SDL's D-Bus start).
+exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- python3 scripts/soak.py run build-asan/soak "$root/build-asan/tr2" "$seconds"

@@ -15,7 +15,9 @@ under_xvfb() {  # WxH ARGS...
   export SDL_VIDEODRIVER=x11
   # Without it llvmpipe under Xvfb runs several times slower.
   export GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456
-  exec xvfb-run -a -s "-screen 0 ${screen}x24" bash "$0" --inner "$@"
+  # A session bus of its own, as on a desktop: without one, SDL's D-Bus start forks to launch
+  # one, and LeakSanitizer's exit check in a sanitizer build then stops with a fatal error.
+  exec xvfb-run -a -s "-screen 0 ${screen}x24" dbus-run-session -- bash "$0" --inner "$@"
 }
 
 # A runtime folder of our own in the current folder: the single-instance lock of a tr2 that
