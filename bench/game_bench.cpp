@@ -140,6 +140,7 @@ void BM_DemoSceneFrame1024x768(benchmark::State& state) {
     Game game;
     if (!reachDemoScene(state, game)) return;
     state.counters["same_picture"] = samePictureBothWays(device, [&] { game.drawFrame(); }) ? 1 : 0;
+    state.counters["vs_invocations"] = vertexShaderInvocations(device, [&] { game.drawFrame(); });
     runPairedFrames(state, device, [&] { game.frame(); });
 }
 BENCHMARK(BM_DemoSceneFrame1024x768)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -158,6 +158,7 @@ void BM_FigureFramePaired800x600(benchmark::State& state) {
     }
     state.counters["same_picture"] =
         samePictureBothWays(scene.d, [&] { scene.draw(0.5f); }) ? 1 : 0;
+    state.counters["vs_invocations"] = vertexShaderInvocations(scene.d, [&] { scene.draw(0.5f); });
     float time = 0;
     runPairedFrames(state, scene.d, [&] {
         scene.draw(time += 0.008f);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "media/vertex_welding.h"
 #include "platform/d3dx8_math.h"
 #include "platform/render_device.h"
 
@@ -43,9 +44,15 @@ struct Mesh {
     char name[33] = {};  // the 32-byte name field, always terminated
     D3DXMATRIX matrix;
     int32_t triangleCount = 0;
+    // The file's triangle list welded: its distinct vertices, and an index per list vertex.
     std::unique_ptr<VertexBuffer> vertexBuffer;
+    std::unique_ptr<IndexBuffer> indexBuffer;
+    uint32_t vertexCount = 0;  // distinct vertices in the vertex buffer
     const DrawRange* ranges = nullptr;  // inside the file block
     int32_t rangeCount = 0;             // records stored; drawing stops earlier at the terminator
+    // The indices each range names, range by range up to the terminator (whole-buffer spans
+    // where the ranges overlap too much to measure each).
+    std::vector<IndexSpan> rangeSpans;
     bool oneSided = false;
     Mesh* previous = nullptr;
     Mesh* next = nullptr;

@@ -50,8 +50,16 @@ void drawRanges(Model* model, const Mesh& mesh) {
         d->setMaterial(*model->materials[r.material]);
         ModelTexture* texture = model->materialTextures[r.material];
         d->setTexture(0, texture ? texture->texture.get() : nullptr);
-        d->drawPrimitive(D3DPT_TRIANGLELIST, static_cast<uint32_t>(r.firstVertex),
-                         static_cast<uint32_t>(r.triangleCount));
+        if (mesh.indexBuffer && i < static_cast<int32_t>(mesh.rangeSpans.size())) {
+            const IndexSpan& span = mesh.rangeSpans[i];
+            d->drawIndexedPrimitive(D3DPT_TRIANGLELIST, span.lowest,
+                                    span.highest - span.lowest + 1,
+                                    static_cast<uint32_t>(r.firstVertex),
+                                    static_cast<uint32_t>(r.triangleCount));
+        } else {
+            d->drawPrimitive(D3DPT_TRIANGLELIST, static_cast<uint32_t>(r.firstVertex),
+                             static_cast<uint32_t>(r.triangleCount));
+        }
     }
 }
 }  // namespace
@@ -78,6 +86,7 @@ void drawModel(Model* model, const D3DXMATRIX& world, float time, bool computePa
     for (Mesh* mesh = model->firstMesh; mesh; mesh = mesh->next) {
         d->setRenderState(D3DRS_CULLMODE, mesh->oneSided ? D3DCULL_CW : D3DCULL_NONE);
         d->setStreamSource(0, mesh->vertexBuffer.get(), 52);
+        d->setIndices(mesh->indexBuffer.get(), 0);
         if (frame && bones > 0) {
             for (int j = 0; j < bones; ++j)
                 d->setTransform(D3DTS_WORLDMATRIX(static_cast<uint32_t>(j)),

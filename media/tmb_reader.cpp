@@ -143,6 +143,29 @@ void loadTextures(Model* model, const uint8_t* data, const TmbLayout& layout,
     }
 }
 
+// The index span of each range up to the terminator. Ranges may overlap; once they have named
+// four times the mesh's indices, the rest get the whole buffer, so that the work stays in
+// proportion to the file.
+std::vector<IndexSpan> rangeSpans(const Mesh& mesh, const std::vector<uint32_t>& indices) {
+    std::vector<IndexSpan> spans;
+    const IndexSpan whole{0, mesh.vertexCount > 0 ? mesh.vertexCount - 1 : 0};
+    uint64_t budget = 4ull * indices.size();
+    for (int32_t i = 0; i < mesh.rangeCount; ++i) {
+        const DrawRange& range = mesh.ranges[i];
+        if (range.firstVertex < 0) break;
+        const uint64_t count = range.triangleCount > 0 ? 3ull * range.triangleCount : 0;
+        if (count == 0 || range.firstVertex + count > indices.size()) {
+            spans.push_back({});  // never drawn
+        } else if (count <= budget) {
+            budget -= count;
+            spans.push_back(indexSpan(indices, static_cast<size_t>(range.firstVertex), count));
+        } else {
+            spans.push_back(whole);
+        }
+    }
+    return spans;
+}
+
 void loadMeshes(Model* model, const uint8_t* data, const TmbLayout& layout) {
     for (const MeshRecord& r : layout.meshes) {
         auto* mesh = new Mesh;
@@ -158,10 +181,19 @@ void loadMeshes(Model* model, const uint8_t* data, const TmbLayout& layout) {
         mesh->oneSided = r.cullFlag != 0;
         mesh->ranges = reinterpret_cast<const DrawRange*>(data + r.rangesAt);
         mesh->rangeCount = r.rangeCount;
-        const uint32_t bytes = static_cast<uint32_t>(r.triangles) * kTriangleSize;
         if (!model->device) continue;
-        const HRESULT hr = model->device->createVertexBuffer(bytes, 0, kModelVertexFormat,
-                                                             D3DPOOL_MANAGED, &mesh->vertexBuffer);
+        // Each distinct vertex is shaded once per batch instead of once per triangle using it.
+        const WeldedVertices welded = weldVertices(
+            data + r.verticesAt, static_cast<size_t>(r.triangles) * 3, kVertexSize);
+        mesh->vertexCount = welded.vertexCount;
+        const bool wide = welded.vertexCount > 65536;
+        HRESULT hr = model->device->createVertexBuffer(
+            static_cast<uint32_t>(welded.vertices.size()), 0, kModelVertexFormat, D3DPOOL_MANAGED,
+            &mesh->vertexBuffer);
+        if (SUCCEEDED(hr))
+            hr = model->device->createIndexBuffer(
+                static_cast<uint32_t>(welded.indices.size() * (wide ? 4 : 2)), 0,
+                wide ? D3DFMT_INDEX32 : D3DFMT_INDEX16, D3DPOOL_MANAGED, &mesh->indexBuffer);
         if (FAILED(hr)) {
             char text[512];
             std::snprintf(text, sizeof text, kVertexBufferFailure, mesh->name,
@@ -170,9 +202,21 @@ void loadMeshes(Model* model, const uint8_t* data, const TmbLayout& layout) {
         }
         uint8_t* target = nullptr;
         if (SUCCEEDED(mesh->vertexBuffer->lock(0, 0, &target, 0))) {
-            std::memcpy(target, data + r.verticesAt, bytes);
+            std::memcpy(target, welded.vertices.data(), welded.vertices.size());
             mesh->vertexBuffer->unlock();
         }
+        if (SUCCEEDED(mesh->indexBuffer->lock(0, 0, &target, 0))) {
+            for (size_t i = 0; i < welded.indices.size(); ++i) {
+                if (wide) {
+                    std::memcpy(target + i * 4, &welded.indices[i], 4);
+                } else {
+                    const auto index = static_cast<uint16_t>(welded.indices[i]);
+                    std::memcpy(target + i * 2, &index, 2);
+                }
+            }
+            mesh->indexBuffer->unlock();
+        }
+        mesh->rangeSpans = rangeSpans(*mesh, welded.indices);
     }
 }
 }  // namespace

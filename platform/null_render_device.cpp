@@ -28,6 +28,13 @@ HRESULT NullVertexBuffer::lock(uint32_t offset, uint32_t size, uint8_t** data, u
     return D3D_OK;
 }
 
+HRESULT NullIndexBuffer::lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t) {
+    if (!data || offset > bytes.size()) return D3DERR_INVALIDCALL;
+    if (size != 0 && size > bytes.size() - offset) return D3DERR_INVALIDCALL;
+    *data = bytes.data() + offset;
+    return D3D_OK;
+}
+
 NullRenderDevice::NullRenderDevice(int width, int height) : width_(width), height_(height) {
     viewport_ = {0, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0.0f, 1.0f};
 }
@@ -97,5 +104,16 @@ HRESULT NullRenderDevice::createVertexBuffer(uint32_t length, uint32_t, uint32_t
     if (refuseResources) return D3DERR_OUTOFVIDEOMEMORY;
     if (length == 0) return D3DERR_INVALIDCALL;
     *buffer = std::make_unique<NullVertexBuffer>(length, fvf);
+    return D3D_OK;
+}
+
+HRESULT NullRenderDevice::createIndexBuffer(uint32_t length, uint32_t, D3DFORMAT format, D3DPOOL,
+                                            std::unique_ptr<IndexBuffer>* buffer) {
+    if (!buffer) return D3DERR_INVALIDCALL;
+    buffer->reset();
+    if (refuseResources) return D3DERR_OUTOFVIDEOMEMORY;
+    if (length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
+        return D3DERR_INVALIDCALL;
+    *buffer = std::make_unique<NullIndexBuffer>(length, format);
     return D3D_OK;
 }

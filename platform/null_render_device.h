@@ -40,6 +40,20 @@ private:
     uint32_t fvf_;
 };
 
+class NullIndexBuffer : public IndexBuffer {
+public:
+    NullIndexBuffer(uint32_t length, D3DFORMAT format) : bytes(length), format_(format) {}
+    uint32_t size() const override { return static_cast<uint32_t>(bytes.size()); }
+    D3DFORMAT format() const override { return format_; }
+    HRESULT lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t flags) override;
+    HRESULT unlock() override { return D3D_OK; }
+
+    std::vector<uint8_t> bytes;
+
+private:
+    D3DFORMAT format_;
+};
+
 class NullRenderDevice : public RenderDevice {
 public:
     NullRenderDevice(int width = 800, int height = 600);
@@ -65,9 +79,16 @@ public:
                           std::unique_ptr<Texture>* texture) override;
     HRESULT createVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, D3DPOOL pool,
                                std::unique_ptr<VertexBuffer>* buffer) override;
+    HRESULT createIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format, D3DPOOL pool,
+                              std::unique_ptr<IndexBuffer>* buffer) override;
     HRESULT setVertexShader(uint32_t) override { return D3D_OK; }
     HRESULT setStreamSource(uint32_t, VertexBuffer*, uint32_t) override { return D3D_OK; }
     HRESULT drawPrimitive(D3DPRIMITIVETYPE, uint32_t, uint32_t) override { return D3D_OK; }
+    HRESULT setIndices(IndexBuffer*, uint32_t) override { return D3D_OK; }
+    HRESULT drawIndexedPrimitive(D3DPRIMITIVETYPE, uint32_t, uint32_t, uint32_t,
+                                 uint32_t) override {
+        return D3D_OK;
+    }
     HRESULT drawSpriteQuads(Texture*, const SpriteVertex*, uint32_t) override { return D3D_OK; }
     HRESULT beginScene() override { return D3D_OK; }
     HRESULT endScene() override { return D3D_OK; }

@@ -34,6 +34,17 @@ public:
     virtual HRESULT unlock() = 0;
 };
 
+// Vertex indices of 16 (D3DFMT_INDEX16) or 32 bits (D3DFMT_INDEX32).
+class IndexBuffer {
+public:
+    virtual ~IndexBuffer() = default;
+    virtual uint32_t size() const = 0;
+    virtual D3DFORMAT format() const = 0;
+    // `size` 0 with `offset` 0 locks the whole buffer.
+    virtual HRESULT lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t flags) = 0;
+    virtual HRESULT unlock() = 0;
+};
+
 // One screen-space vertex of a sprite quad: pixel position, texture coordinate, ARGB colour.
 struct SpriteVertex {
     float x, y;
@@ -75,12 +86,21 @@ public:
                                   std::unique_ptr<Texture>* texture) = 0;
     virtual HRESULT createVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, D3DPOOL pool,
                                        std::unique_ptr<VertexBuffer>* buffer) = 0;
+    virtual HRESULT createIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format,
+                                      D3DPOOL pool, std::unique_ptr<IndexBuffer>* buffer) = 0;
 
     // Drawing.
     virtual HRESULT setVertexShader(uint32_t fvf) = 0;
     virtual HRESULT setStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t stride) = 0;
     virtual HRESULT drawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex,
                                   uint32_t primitiveCount) = 0;
+    // The indices drawIndexedPrimitive reads; each is added to `baseVertexIndex`.
+    virtual HRESULT setIndices(IndexBuffer* buffer, uint32_t baseVertexIndex) = 0;
+    // `primitiveCount` triangles from the indices at `startIndex`, which name vertices in
+    // [minIndex, minIndex + vertexCount) of the stream.
+    virtual HRESULT drawIndexedPrimitive(D3DPRIMITIVETYPE type, uint32_t minIndex,
+                                         uint32_t vertexCount, uint32_t startIndex,
+                                         uint32_t primitiveCount) = 0;
     // Screen-space textured quads (4 vertices each: top-left, top-right, bottom-right,
     // bottom-left), unlit, texture x colour, blended source alpha over inverse source alpha,
     // no depth. This is what the sprite batcher flushes through.

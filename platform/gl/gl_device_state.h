@@ -22,6 +22,8 @@ struct DeviceState {
     uint32_t vertexShader = 0;
     VertexBuffer* stream = nullptr;
     uint32_t streamStride = 0;
+    IndexBuffer* indices = nullptr;
+    uint32_t baseVertexIndex = 0;
     D3DVIEWPORT8 viewport{};
     // Rises with every change of the view or a world matrix, so that the pipeline uploads
     // its matrix palette again only when it changed.

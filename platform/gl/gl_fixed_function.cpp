@@ -404,7 +404,7 @@ void GlFixedFunction::applyRasterStates(const DeviceState& state, bool opaque) {
 }
 
 HRESULT GlFixedFunction::draw(const DeviceState& state, GlVertexBuffer& stream,
-                              uint32_t startVertex, uint32_t primitiveCount) {
+                              const GlDrawSpan& span) {
     const uint32_t fvf = state.vertexShader ? state.vertexShader : stream.format();
     const VertexLayout layout = vertexLayout(fvf);
     if (!layout.valid || state.streamStride < layout.size) return D3DERR_INVALIDCALL;
@@ -448,8 +448,19 @@ HRESULT GlFixedFunction::draw(const DeviceState& state, GlVertexBuffer& stream,
         glBindSampler(0, sampler_);
     }
     applyRasterStates(state, opaque);
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(startVertex),
-                 static_cast<GLsizei>(primitiveCount * 3));
+    if (span.indices) {
+        // Indexed, each vertex a triangle list shares is shaded once per batch of the draw.
+        span.indices->bind();
+        const uint32_t size = span.indices->indexSize();
+        glDrawRangeElementsBaseVertex(
+            GL_TRIANGLES, span.minIndex, span.maxIndex, static_cast<GLsizei>(span.count),
+            size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(span.first) * size),
+            static_cast<GLint>(span.baseVertex));
+    } else {
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(span.first),
+                     static_cast<GLsizei>(span.count));
+    }
     glBindVertexArray(0);
     if (texture) glBindSampler(0, 0);
     return D3D_OK;

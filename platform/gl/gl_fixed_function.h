@@ -9,8 +9,17 @@
 #include "platform/gl/gl_device_state.h"
 #include "platform/gl/gl_pipeline_key.h"
 
+class GlIndexBuffer;
 class GlVertexBuffer;
 struct VertexLayout;
+
+// The vertices of one draw: `count` of the stream from `first`, or with `indices`, `count`
+// indices from `first`, each plus `baseVertex`, naming vertices in [minIndex, maxIndex].
+struct GlDrawSpan {
+    uint32_t first = 0, count = 0;
+    GlIndexBuffer* indices = nullptr;
+    uint32_t baseVertex = 0, minIndex = 0, maxIndex = 0;
+};
 
 class GlFixedFunction {
 public:
@@ -18,9 +27,8 @@ public:
     ~GlFixedFunction();
     // Drops the GL names without deleting them (their context is already gone).
     void forget();
-    // Draws `primitiveCount` triangles of the stream from `startVertex` with the recorded state.
-    HRESULT draw(const DeviceState& state, GlVertexBuffer& stream, uint32_t startVertex,
-                 uint32_t primitiveCount);
+    // Draws the triangles of `span` with the recorded state.
+    HRESULT draw(const DeviceState& state, GlVertexBuffer& stream, const GlDrawSpan& span);
     // Turns the shortcuts that leave the picture unchanged on or off (on by default); the
     // benchmarks compare the two.
     void setShortcuts(bool on) { shortcuts_ = on; }

@@ -253,6 +253,16 @@ HRESULT GlRenderDevice::createVertexBuffer(uint32_t length, uint32_t, uint32_t f
     return D3D_OK;
 }
 
+HRESULT GlRenderDevice::createIndexBuffer(uint32_t length, uint32_t, D3DFORMAT format, D3DPOOL,
+                                          std::unique_ptr<IndexBuffer>* buffer) {
+    if (!buffer) return D3DERR_INVALIDCALL;
+    buffer->reset();
+    if (length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
+        return D3DERR_INVALIDCALL;
+    *buffer = std::make_unique<GlIndexBuffer>(length, format, bindings_);
+    return D3D_OK;
+}
+
 HRESULT GlRenderDevice::setVertexShader(uint32_t fvf) {
     state_.vertexShader = fvf;
     return D3D_OK;
@@ -276,7 +286,45 @@ HRESULT GlRenderDevice::drawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVerte
     makeCurrent();
     flushSprites();
     glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
-    return fixedFunction_->draw(state_, *buffer, startVertex, primitiveCount);
+    GlDrawSpan span;
+    span.first = startVertex;
+    span.count = primitiveCount * 3;
+    return fixedFunction_->draw(state_, *buffer, span);
+}
+
+HRESULT GlRenderDevice::setIndices(IndexBuffer* buffer, uint32_t baseVertexIndex) {
+    state_.indices = buffer;
+    state_.baseVertexIndex = baseVertexIndex;
+    return D3D_OK;
+}
+
+HRESULT GlRenderDevice::drawIndexedPrimitive(D3DPRIMITIVETYPE type, uint32_t minIndex,
+                                             uint32_t vertexCount, uint32_t startIndex,
+                                             uint32_t primitiveCount) {
+    if (type != D3DPT_TRIANGLELIST || !state_.stream || !state_.indices || vertexCount == 0 ||
+        state_.streamStride == 0)
+        return D3DERR_INVALIDCALL;
+    auto* vertices = static_cast<GlVertexBuffer*>(state_.stream);
+    auto* indices = static_cast<GlIndexBuffer*>(state_.indices);
+    const uint64_t streamVertices = vertices->size() / state_.streamStride;
+    if (static_cast<uint64_t>(startIndex) + 3ull * primitiveCount > indices->count() ||
+        static_cast<uint64_t>(state_.baseVertexIndex) + minIndex + vertexCount > streamVertices)
+        return D3DERR_INVALIDCALL;
+    // Every index must name a vertex of the stream, whatever the range the caller gave.
+    if (static_cast<uint64_t>(state_.baseVertexIndex) + indices->highestIndex() >= streamVertices)
+        return D3DERR_INVALIDCALL;
+    if (primitiveCount == 0) return D3D_OK;
+    makeCurrent();
+    flushSprites();
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
+    GlDrawSpan span;
+    span.first = startIndex;
+    span.count = primitiveCount * 3;
+    span.indices = indices;
+    span.baseVertex = state_.baseVertexIndex;
+    span.minIndex = minIndex;
+    span.maxIndex = minIndex + vertexCount - 1;
+    return fixedFunction_->draw(state_, *vertices, span);
 }
 
 HRESULT GlRenderDevice::drawSpriteQuads(Texture* texture, const SpriteVertex* vertices,

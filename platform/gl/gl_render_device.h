@@ -40,11 +40,16 @@ public:
                           std::unique_ptr<Texture>* texture) override;
     HRESULT createVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, D3DPOOL pool,
                                std::unique_ptr<VertexBuffer>* buffer) override;
+    HRESULT createIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format, D3DPOOL pool,
+                              std::unique_ptr<IndexBuffer>* buffer) override;
 
     HRESULT setVertexShader(uint32_t fvf) override;
     HRESULT setStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t stride) override;
     HRESULT drawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex,
                           uint32_t primitiveCount) override;
+    HRESULT setIndices(IndexBuffer* buffer, uint32_t baseVertexIndex) override;
+    HRESULT drawIndexedPrimitive(D3DPRIMITIVETYPE type, uint32_t minIndex, uint32_t vertexCount,
+                                 uint32_t startIndex, uint32_t primitiveCount) override;
     HRESULT drawSpriteQuads(Texture* texture, const SpriteVertex* vertices,
                             uint32_t quadCount) override;
     HRESULT beginScene() override;

@@ -1,7 +1,8 @@
-// Textures and vertex buffers of the OpenGL render device.
+// Textures, vertex and index buffers of the OpenGL render device.
 #include "platform/gl/gl_resources.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 GlTexture::GlTexture(int width, int height, D3DFORMAT format, std::shared_ptr<GlBindings> bindings)
@@ -130,6 +131,65 @@ void GlVertexBuffer::bind() {
     if (dirty_) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes_.size()), bytes_.data(),
                      GL_STATIC_DRAW);
+        dirty_ = false;
+    }
+}
+
+GlIndexBuffer::GlIndexBuffer(uint32_t length, D3DFORMAT format,
+                             std::shared_ptr<GlBindings> bindings)
+    : bindings_(std::move(bindings)), bytes_(length, 0), format_(format) {}
+
+GlIndexBuffer::~GlIndexBuffer() {
+    if (bindings_ && bindings_->state && bindings_->state->indices == this) {
+        bindings_->state->indices = nullptr;
+        bindings_->state->baseVertexIndex = 0;
+    }
+    if (name_) glDeleteBuffers(1, &name_);
+}
+
+HRESULT GlIndexBuffer::lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t) {
+    if (!data || locked_ || offset > bytes_.size()) return D3DERR_INVALIDCALL;
+    if (size != 0 && size > bytes_.size() - offset) return D3DERR_INVALIDCALL;
+    *data = bytes_.data() + offset;
+    locked_ = true;
+    return D3D_OK;
+}
+
+HRESULT GlIndexBuffer::unlock() {
+    if (!locked_) return D3DERR_INVALIDCALL;
+    locked_ = false;
+    dirty_ = true;
+    highest_ = -1;
+    return D3D_OK;
+}
+
+uint32_t GlIndexBuffer::highestIndex() {
+    if (highest_ >= 0) return static_cast<uint32_t>(highest_);
+    uint32_t highest = 0;
+    const size_t n = count();
+    if (format_ == D3DFMT_INDEX32) {
+        for (size_t i = 0; i < n; ++i) {
+            uint32_t v;
+            std::memcpy(&v, bytes_.data() + i * 4, 4);
+            highest = std::max(highest, v);
+        }
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            uint16_t v;
+            std::memcpy(&v, bytes_.data() + i * 2, 2);
+            highest = std::max<uint32_t>(highest, v);
+        }
+    }
+    highest_ = highest;
+    return highest;
+}
+
+void GlIndexBuffer::bind() {
+    if (!name_) glGenBuffers(1, &name_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name_);
+    if (dirty_) {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes_.size()),
+                     bytes_.data(), GL_STATIC_DRAW);
         dirty_ = false;
     }
 }

@@ -1,4 +1,4 @@
-// Textures and vertex buffers of the OpenGL render device: a CPU copy to lock, uploaded when used.
+// Textures, vertex and index buffers of the OpenGL render device: a CPU copy to lock, uploaded when used.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -91,4 +91,33 @@ private:
     bool dirty_ = true;
     uint32_t indexStride_ = 0, indexOffset_ = 0;
     int highestIndex_ = -1;
+};
+
+class GlIndexBuffer final : public IndexBuffer {
+public:
+    GlIndexBuffer(uint32_t length, D3DFORMAT format, std::shared_ptr<GlBindings> bindings);
+    ~GlIndexBuffer() override;
+
+    uint32_t size() const override { return static_cast<uint32_t>(bytes_.size()); }
+    D3DFORMAT format() const override { return format_; }
+    HRESULT lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t flags) override;
+    HRESULT unlock() override;
+
+    // Binds the buffer as GL_ELEMENT_ARRAY_BUFFER of the bound vertex array, uploading it first
+    // when it changed.
+    void bind();
+    uint32_t indexSize() const { return format_ == D3DFMT_INDEX32 ? 4 : 2; }
+    uint32_t count() const { return size() / indexSize(); }
+    // The highest index in the buffer (kept until the next unlock): a draw whose base vertex
+    // plus this lies past its stream is refused, so no index reads outside the vertices.
+    uint32_t highestIndex();
+
+private:
+    std::shared_ptr<GlBindings> bindings_;
+    std::vector<uint8_t> bytes_;
+    D3DFORMAT format_;
+    GLuint name_ = 0;
+    bool locked_ = false;
+    bool dirty_ = true;
+    int64_t highest_ = -1;  // -1: not known since the last unlock
 };

@@ -63,6 +63,19 @@ HRESULT RecordingDevice::setStreamSource(uint32_t stream, VertexBuffer* buffer, 
     return D3D_OK;
 }
 
+HRESULT RecordingDevice::createIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format,
+                                           D3DPOOL pool, std::unique_ptr<IndexBuffer>* buffer) {
+    log.push_back("create indices " + std::to_string(length) + " " + std::to_string(usage) + " " +
+                  std::to_string(format) + " " + std::to_string(pool));
+    if (FAILED(failVertexBuffers)) return failVertexBuffers;
+    return NullRenderDevice::createIndexBuffer(length, usage, format, pool, buffer);
+}
+
+HRESULT RecordingDevice::drawIndexedPrimitive(D3DPRIMITIVETYPE type, uint32_t, uint32_t,
+                                              uint32_t startIndex, uint32_t count) {
+    return drawPrimitive(type, startIndex, count);
+}
+
 HRESULT RecordingDevice::drawPrimitive(D3DPRIMITIVETYPE, uint32_t start, uint32_t count) {
     draws.push_back({stream_, start, count, texture_, material_, states[D3DRS_CULLMODE],
                      states[D3DRS_VERTEXBLEND]});

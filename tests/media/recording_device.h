@@ -7,9 +7,10 @@
 
 #include "platform/null_render_device.h"
 
-// What the device hands out: memory-backed textures and vertex buffers.
+// What the device hands out: memory-backed textures, vertex and index buffers.
 using RecordedTexture = NullTexture;
 using RecordedVertexBuffer = NullVertexBuffer;
+using RecordedIndexBuffer = NullIndexBuffer;
 
 struct RecordedDraw {
     VertexBuffer* stream;
@@ -34,7 +35,12 @@ public:
                                std::unique_ptr<VertexBuffer>* buffer) override;
     HRESULT setVertexShader(uint32_t fvf) override;
     HRESULT setStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t stride) override;
+    HRESULT createIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format, D3DPOOL pool,
+                              std::unique_ptr<IndexBuffer>* buffer) override;
     HRESULT drawPrimitive(D3DPRIMITIVETYPE type, uint32_t start, uint32_t count) override;
+    // Recorded as a draw whose start is the first index.
+    HRESULT drawIndexedPrimitive(D3DPRIMITIVETYPE type, uint32_t minIndex, uint32_t vertexCount,
+                                 uint32_t startIndex, uint32_t count) override;
 
     std::vector<std::string> log;  // one line per call, e.g. "rs 27 1", "world 3", "draw 0 2"
     std::array<uint32_t, D3DRS_MAX>& states = states_;

@@ -276,23 +276,41 @@ TEST(TmbReader, LyingCountsAndSizesAreRefusedLikeAWrongMagic) {
     }
 }
 
-TEST(TmbReader, UploadsTexturesAndVerticesThroughTheDevice) {
+TEST(TmbReader, UploadsTexturesAndWeldedVerticesThroughTheDevice) {
     RecordingDevice device;
     Model model(&device);
     ASSERT_EQ(read(&model, writeTmb(sampleModel())), 0);
-    // Managed A8R8G8B8 textures of one level, then a managed 0x115C buffer per mesh.
+    // Managed A8R8G8B8 textures of one level, then per mesh a managed 0x115C buffer of its
+    // distinct vertices (the rectangle's two triangles share two of their six) and 16-bit
+    // indices, one per list vertex.
     EXPECT_EQ(device.log, (std::vector<std::string>{"create texture 2x1 1 0 21 1",
                                                     "create texture 1x2 1 0 21 1",
-                                                    "create vertices 312 0 4444 1"}));
+                                                    "create vertices 208 0 4444 1",
+                                                    "create indices 12 0 101 1"}));
     auto* skin = static_cast<RecordedTexture*>(model.textures.first->texture.get());
     EXPECT_EQ(skin->texels[1], 0x80445566u);
     EXPECT_TRUE(skin->markedDirty);
     EXPECT_TRUE(model.textures.first->pixels.empty());
-    auto* vertices = static_cast<RecordedVertexBuffer*>(model.firstMesh->vertexBuffer.get());
-    // The vertices end where the bones, the placements and their names begin.
+    const Mesh& mesh = *model.firstMesh;
+    auto* vertices = static_cast<RecordedVertexBuffer*>(mesh.vertexBuffer.get());
+    auto* indices = static_cast<RecordedIndexBuffer*>(mesh.indexBuffer.get());
+    EXPECT_EQ(mesh.vertexCount, 4u);
+    // The indexed vertices are the file's list, vertex for vertex and byte for byte. The
+    // vertices end where the bones, the placements and their names begin.
     const size_t end = model.fileSize - (4 + 2 * 64 + 4 + 2 * 40 + 10);
-    ASSERT_EQ(vertices->bytes.size(), 312u);
-    EXPECT_EQ(std::memcmp(vertices->bytes.data(), model.fileBlock + end - 312, 312), 0);
+    ASSERT_EQ(indices->bytes.size(), 12u);
+    for (size_t i = 0; i < 6; ++i) {
+        uint16_t index;
+        std::memcpy(&index, indices->bytes.data() + 2 * i, 2);
+        ASSERT_LT(index, 4u);
+        EXPECT_EQ(std::memcmp(vertices->bytes.data() + 52 * index,
+                              model.fileBlock + end - 312 + 52 * i, 52),
+                  0)
+            << "list vertex " << i;
+    }
+    // Each range drawn names only the vertices its triangles use.
+    ASSERT_EQ(mesh.rangeSpans.size(), 1u);  // the second range ends the list
+    EXPECT_LE(mesh.rangeSpans[0].highest, 3u);
 }
 
 TEST(TmbReaderDeathTest, ResourceFailuresEndTheProgramNamingTheResourceAndTheError) {
