@@ -27,19 +27,19 @@ bool samePictureBothWays(RenderDevice* device, Draw&& draw) {
     return images[0].bytes == images[1].bytes;
 }
 
-// Vertex shader invocations of one call of `draw`, from the driver's pipeline statistics; -1
-// where the driver has none.
+// Shader invocations (GL_VERTEX_SHADER_INVOCATIONS_ARB, GL_FRAGMENT_SHADER_INVOCATIONS_ARB) of
+// one call of `draw`, from the driver's pipeline statistics; -1 where the driver has none.
 template <class Draw>
-double vertexShaderInvocations(RenderDevice* device, Draw&& draw) {
+double shaderInvocations(GLenum counter, RenderDevice* device, Draw&& draw) {
     auto* gl = dynamic_cast<GlRenderDevice*>(device);
     if (!gl || !(epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")))
         return -1;
     gl->finish();
     GLuint query = 0;
     glGenQueries(1, &query);
-    glBeginQuery(GL_VERTEX_SHADER_INVOCATIONS_ARB, query);
+    glBeginQuery(counter, query);
     draw();
-    glEndQuery(GL_VERTEX_SHADER_INVOCATIONS_ARB);
+    glEndQuery(counter);
     GLuint64 invocations = 0;
     glGetQueryObjectui64v(query, GL_QUERY_RESULT, &invocations);
     glDeleteQueries(1, &query);

@@ -140,7 +140,10 @@ void BM_DemoSceneFrame1024x768(benchmark::State& state) {
     Game game;
     if (!reachDemoScene(state, game)) return;
     state.counters["same_picture"] = samePictureBothWays(device, [&] { game.drawFrame(); }) ? 1 : 0;
-    state.counters["vs_invocations"] = vertexShaderInvocations(device, [&] { game.drawFrame(); });
+    state.counters["vs_invocations"] =
+        shaderInvocations(GL_VERTEX_SHADER_INVOCATIONS_ARB, device, [&] { game.drawFrame(); });
+    state.counters["fs_invocations"] =
+        shaderInvocations(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, device, [&] { game.drawFrame(); });
     runPairedFrames(state, device, [&] { game.frame(); });
 }
 BENCHMARK(BM_DemoSceneFrame1024x768)->Unit(benchmark::kMillisecond)->UseRealTime();

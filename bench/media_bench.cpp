@@ -158,7 +158,10 @@ void BM_FigureFramePaired800x600(benchmark::State& state) {
     }
     state.counters["same_picture"] =
         samePictureBothWays(scene.d, [&] { scene.draw(0.5f); }) ? 1 : 0;
-    state.counters["vs_invocations"] = vertexShaderInvocations(scene.d, [&] { scene.draw(0.5f); });
+    state.counters["vs_invocations"] =
+        shaderInvocations(GL_VERTEX_SHADER_INVOCATIONS_ARB, scene.d, [&] { scene.draw(0.5f); });
+    state.counters["fs_invocations"] =
+        shaderInvocations(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, scene.d, [&] { scene.draw(0.5f); });
     float time = 0;
     runPairedFrames(state, scene.d, [&] {
         scene.draw(time += 0.008f);

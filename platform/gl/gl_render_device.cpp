@@ -18,6 +18,8 @@ GlRenderDevice::GlRenderDevice(SDL_Window* window, SDL_GLContext context,
       hasDepth_(parameters.EnableAutoDepthStencil != 0),
       colourFormat_(colourFormat),
       depthFormat_(depthFormat) {
+    if (const char* value = std::getenv("TR2_GL_FLUSH_TRIANGLES"))
+        flushTriangles_ = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
     makeCurrent();
     // Depth 0..1 in clip space, as the projection matrices produce it.
     if (epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control"))
@@ -84,6 +86,18 @@ void GlRenderDevice::deleteTargets() {
         if (*buffer) glDeleteRenderbuffers(1, buffer), *buffer = 0;
     for (GLuint* framebuffer : {&framebuffer_, &sampledFramebuffer_})
         if (*framebuffer) glDeleteFramebuffers(1, framebuffer), *framebuffer = 0;
+}
+
+void GlRenderDevice::noteTriangles(uint32_t count) {
+    pendingTriangles_ += count;
+    if (pendingTriangles_ >= flushTriangles_) flushTriangles();
+}
+
+void GlRenderDevice::flushTriangles() {
+    // The software renderer starts on the pixels of what was sent so far while this thread
+    // goes on with the vertices of what follows.
+    glFlush();
+    pendingTriangles_ = 0;
 }
 
 void GlRenderDevice::resolveScene() {
@@ -289,7 +303,9 @@ HRESULT GlRenderDevice::drawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVerte
     GlDrawSpan span;
     span.first = startVertex;
     span.count = primitiveCount * 3;
-    return fixedFunction_->draw(state_, *buffer, span);
+    const HRESULT hr = fixedFunction_->draw(state_, *buffer, span);
+    noteTriangles(primitiveCount);
+    return hr;
 }
 
 HRESULT GlRenderDevice::setIndices(IndexBuffer* buffer, uint32_t baseVertexIndex) {
@@ -324,7 +340,9 @@ HRESULT GlRenderDevice::drawIndexedPrimitive(D3DPRIMITIVETYPE type, uint32_t min
     span.baseVertex = state_.baseVertexIndex;
     span.minIndex = minIndex;
     span.maxIndex = minIndex + vertexCount - 1;
-    return fixedFunction_->draw(state_, *vertices, span);
+    const HRESULT hr = fixedFunction_->draw(state_, *vertices, span);
+    noteTriangles(primitiveCount);
+    return hr;
 }
 
 HRESULT GlRenderDevice::drawSpriteQuads(Texture* texture, const SpriteVertex* vertices,
@@ -333,6 +351,8 @@ HRESULT GlRenderDevice::drawSpriteQuads(Texture* texture, const SpriteVertex* ve
     if (quadCount == 0) return D3D_OK;
     makeCurrent();
     resolveScene();
+    // The 3D pass is done: its pixels can be drawn while the 2D pass is put together.
+    if (pendingTriangles_ > 0) flushTriangles();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     auto& glTexture = static_cast<GlTexture&>(*texture);
     if (spriteBatch_ && spriteBatch_->add(glTexture, vertices, quadCount, state_.viewport))

@@ -86,6 +86,8 @@ private:
     // read or present, which resolve it into the back buffer.
     GLuint sceneTarget() const { return sceneInSamples_ ? sampledFramebuffer_ : framebuffer_; }
     void resolveScene();
+    void noteTriangles(uint32_t count);
+    void flushTriangles();
     // Draws the sprite quads held back, before anything that must see them.
     void flushSprites();
 
@@ -106,6 +108,10 @@ private:
     std::unique_ptr<GlSpriteBatch> spriteBatch_;
     std::unique_ptr<GlFixedFunction> fixedFunction_;
     bool inScene_ = false;
+    // Triangles sent since the last flush, and how many make a flush (TR2_GL_FLUSH_TRIANGLES
+    // sets it, for measuring).
+    uint32_t pendingTriangles_ = 0;
+    uint32_t flushTriangles_ = 4096;
     bool hasResetStatus_ = false;  // glGetGraphicsResetStatus can tell a lost context
     GlFramePacer pacer_;
 };

@@ -367,3 +367,62 @@ TEST_F(DrawnModel, TransparentTexelsAreDiscardedAndLeaveNoDepth) {
     EXPECT_EQ(rgbAt(0.6f, 1, 1), 0xFF0000u);
     EXPECT_EQ(rgbAt(1.3f, 1, 0), 0x0000FFu);
 }
+
+// A grid of half-transparent quads sharing their corners, drawn twice over itself in two
+// colours: blending makes the triangle order show in the pixels.
+TEST_F(DrawnModel, IndexedDrawingGivesTheTriangleListsPixels) {
+    TmbMesh grid;
+    grid.name = "grid";
+    grid.oneSided = false;
+    for (uint32_t colour : {0x80FF4000u, 0x6000A0FFu})
+        for (int row = 0; row < 6; ++row)
+            for (int column = 0; column < 6; ++column) {
+                const float x = -1.2f + 0.4f * column, y = 0.4f * row;
+                const float skew = colour == 0x80FF4000u ? 0 : 0.2f;
+                auto corner = [&](float cx, float cy) {
+                    return skinnedVertex(cx + skew, cy + skew, 0, 0, 0, 1, colour);
+                };
+                const TmbVertex a = corner(x, y), b = corner(x + 0.4f, y),
+                                c = corner(x + 0.4f, y + 0.4f), d = corner(x, y + 0.4f);
+                grid.vertices.insert(grid.vertices.end(), {a, b, c, a, c, d});
+            }
+    const int32_t triangles = static_cast<int32_t>(grid.vertices.size() / 3);
+    grid.ranges = {{0, 0, triangles}};
+    TmbModel m;
+    m.materials.resize(1);
+    m.meshes = {grid};
+    auto model = modelOf(device, m);
+    const Mesh& mesh = *model->firstMesh;
+    ASSERT_LT(mesh.vertexCount, static_cast<uint32_t>(3 * triangles));
+
+    drawModel(model.get(), world, 0, true);
+    h.readBack();
+    const BackBufferImage indexed = h.image;
+    EXPECT_EQ(rgbAt(-1.0f, 0.2f, 0) == 0, false) << "the grid is drawn";
+
+    // The same triangles as a list, in the states drawModel left.
+    std::unique_ptr<VertexBuffer> list;
+    ASSERT_EQ(device->createVertexBuffer(static_cast<uint32_t>(triangles) * 156, 0,
+                                         kModelVertexFormat, D3DPOOL_MANAGED, &list),
+              D3D_OK);
+    uint8_t *target = nullptr, *welded = nullptr, *indices = nullptr;
+    ASSERT_EQ(list->lock(0, 0, &target, 0), D3D_OK);
+    ASSERT_EQ(mesh.vertexBuffer->lock(0, 0, &welded, 0), D3D_OK);
+    ASSERT_EQ(mesh.indexBuffer->lock(0, 0, &indices, 0), D3D_OK);
+    for (int32_t i = 0; i < 3 * triangles; ++i) {
+        uint16_t index;
+        std::memcpy(&index, indices + 2 * i, 2);
+        std::memcpy(target + 52 * i, welded + 52 * index, 52);
+    }
+    mesh.indexBuffer->unlock();
+    mesh.vertexBuffer->unlock();
+    list->unlock();
+    device->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device->setRenderState(D3DRS_VERTEXBLEND, D3DVBF_3WEIGHTS);
+    device->setRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, 1);
+    device->setStreamSource(0, list.get(), 52);
+    ASSERT_EQ(device->drawPrimitive(D3DPT_TRIANGLELIST, 0, static_cast<uint32_t>(triangles)),
+              D3D_OK);
+    h.readBack();
+    EXPECT_TRUE(indexed.bytes == h.image.bytes);
+}

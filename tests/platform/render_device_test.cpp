@@ -1,6 +1,7 @@
 // The OpenGL render device on Mesa's software renderer: creation, clears, sprites, read-back.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -126,6 +127,41 @@ TEST(RenderDevice, LocksStayInsideTheirResources) {
     d.device()->setStreamSource(0, buffer.get(), 52);
     EXPECT_EQ(d.device()->drawPrimitive(D3DPT_TRIANGLELIST, 1, 1), D3DERR_INVALIDCALL);
     EXPECT_EQ(d.device()->drawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+
+    // Indices: only 16 or 32 bits, and no draw that would read outside the indices or name a
+    // vertex past the stream's three.
+    std::unique_ptr<IndexBuffer> indices;
+    EXPECT_EQ(d.device()->createIndexBuffer(6, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &indices),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(d.device()->drawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 3, 0, 1),
+              D3DERR_INVALIDCALL);  // no indices set
+    ASSERT_EQ(d.device()->createIndexBuffer(6, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices),
+              D3D_OK);
+    ASSERT_EQ(indices->lock(0, 0, &bytes, 0), D3D_OK);
+    const uint16_t triangle[3] = {2, 1, 0};
+    std::memcpy(bytes, triangle, 6);
+    ASSERT_EQ(indices->unlock(), D3D_OK);
+    d.device()->setIndices(indices.get(), 0);
+    struct Call {
+        uint32_t minIndex, vertexCount, startIndex, triangles, baseVertex;
+        HRESULT expected;
+    };
+    for (const Call& c : {Call{0, 3, 0, 1, 0, D3D_OK}, Call{0, 3, 1, 1, 0, D3DERR_INVALIDCALL},
+                          Call{0, 3, 0, 2, 0, D3DERR_INVALIDCALL},
+                          Call{1, 3, 0, 1, 0, D3DERR_INVALIDCALL},
+                          Call{0, 2, 0, 1, 1, D3DERR_INVALIDCALL},
+                          Call{0, 0, 0, 1, 0, D3DERR_INVALIDCALL}}) {
+        d.device()->setIndices(indices.get(), c.baseVertex);
+        EXPECT_EQ(d.device()->drawIndexedPrimitive(D3DPT_TRIANGLELIST, c.minIndex, c.vertexCount,
+                                                   c.startIndex, c.triangles),
+                  c.expected)
+            << c.minIndex << " " << c.vertexCount << " " << c.startIndex << " " << c.triangles
+            << " " << c.baseVertex;
+    }
+    // Released while set, the indices are no longer drawn from.
+    indices.reset();
+    EXPECT_EQ(d.device()->drawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 3, 0, 1),
+              D3DERR_INVALIDCALL);
 }
 
 TEST(RenderDevice, KeepsTransformsAndTheViewport) {
