@@ -19,14 +19,17 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # (label, benchmark program, filter, counter, environment)
 CASES = [
-    ("demo scene 1024x768, ms a frame", "tr2_bench_game", "BM_DemoSceneFrame1024x768$",
+    ("demo scene 1024x768, ms a frame", "tr2_bench_game", "BM_DemoSceneFrame1024x768/",
      "after_ms", {}),
     ("demo scene 1024x768, one thread, ms of work", "tr2_bench_game",
-     "BM_DemoSceneFrame1024x768$", "after_cpu_ms", {"LP_NUM_THREADS": "0"}),
-    ("13-part figure 800x600, ms a frame", "tr2_bench_media", "BM_FigureFramePaired800x600$",
+     "BM_DemoSceneFrame1024x768/", "after_cpu_ms", {"LP_NUM_THREADS": "0"}),
+    ("13-part figure 800x600, ms a frame", "tr2_bench_media", "BM_FigureFramePaired800x600/",
      "after_ms", {}),
     ("13-part figure 800x600, one thread, ms of work", "tr2_bench_media",
-     "BM_FigureFramePaired800x600$", "after_cpu_ms", {"LP_NUM_THREADS": "0"}),
+     "BM_FigureFramePaired800x600/", "after_cpu_ms", {"LP_NUM_THREADS": "0"}),
+    # Builds from before the screen's shape was kept have no wide case: n/a on their side.
+    ("demo scene 1920x1080 letterboxed, ms a frame", "tr2_bench_game",
+     "BM_DemoSceneFrameAt/1920/1080/0/", "real_time", {}),
 ]
 
 
@@ -58,8 +61,13 @@ def run_case(build, case, seconds):
         cwd=os.path.join(ROOT, args.after, "run"), env=env, capture_output=True, text=True)
     if result.returncode != 0:
         sys.exit(f"{program} failed in {build}:\n{result.stderr}")
-    runs = json.loads(result.stdout)["benchmarks"]
-    if not runs or counter not in runs[0]:
+    runs = json.loads(result.stdout)["benchmarks"] if result.stdout.strip() else []
+    if not runs:
+        return None
+    if counter == "real_time":  # the benchmark's own time per iteration, in its unit
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[runs[0]["time_unit"]]
+        return runs[0]["real_time"] * scale
+    if counter not in runs[0]:
         sys.exit(f"{program} {pattern} gave no {counter} in {build}")
     return runs[0][counter]
 
@@ -81,6 +89,16 @@ for round_ in range(args.rounds):
     print(f"round {round_ + 1} of {args.rounds} done", file=sys.stderr)
 
 print(f"{'case':48} {'before':>9} {'after':>9} {'ratio':>6}")
+def median(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else None
+
+
+def shown(value, form):
+    return format(value, form) if value is not None else "n/a".rjust(int(form.split(".")[0]))
+
+
 for label, (was, now) in figures.items():
-    b, a = statistics.median(was), statistics.median(now)
-    print(f"{label:48} {b:9.2f} {a:9.2f} {b / a:6.2f}")
+    b, a = median(was), median(now)
+    ratio = b / a if b is not None and a else None
+    print(f"{label:48} {shown(b, '9.2f')} {shown(a, '9.2f')} {shown(ratio, '6.2f')}")

@@ -459,5 +459,6 @@ HRESULT GlRenderDevice::readBackBuffer(BackBufferImage* image) {
 
 void GlRenderDevice::finish() {
     makeCurrent();
+    flushSprites();
     glFinish();
 }
