@@ -28,7 +28,8 @@ for path in /usr/games/tr2 /usr/games/tr2-launch /usr/bin/tr2tool \
             /usr/share/man/man1/tr2tool.1.gz \
             /usr/share/bash-completion/completions/tr2tool /usr/share/doc/tr2/copyright \
             /usr/share/doc/tr2/changelog.gz /usr/libexec/tr2/tr2tool-sdl \
-            /usr/libexec/tr2/tr2tool-assimp /usr/libexec/tr2/settings-dialog-gtk.so; do
+            /usr/libexec/tr2/tr2tool-assimp /usr/libexec/tr2/tr2tool-freetype \
+            /usr/libexec/tr2/settings-dialog-gtk.so; do
   grep -qx -- "$path" contents.txt || fail "the package lacks $path"
 done
 grep -q '^/usr/share/metainfo/.*\.metainfo\.xml$' contents.txt || fail "the package lacks the metainfo"
@@ -112,7 +113,7 @@ grep -q "first frame" launch.out || fail "no first frame: $(cat launch.out launc
 saved=$(md5sum <"$data/tr2state.dat")
 
 echo "== the installed tool starts its helpers"
-for command in render import; do
+for command in render import font-build; do
   code=0; "$root/usr/bin/tr2tool" "$command" >tool.out 2>tool.err || code=$?
   [ "$code" = 2 ] && grep -q "^usage: tr2tool $command" tool.err ||
     fail "$command through its helper: exit $code, $(cat tool.err)"

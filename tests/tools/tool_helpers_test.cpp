@@ -31,6 +31,7 @@ TEST(ToolHelpers, AMissingHelperIsNamedAndHelpStillPrints) {
         {"play voice.ogg", "tr2tool-sdl"},
         {"import model arm.glb arm.tmb", "tr2tool-assimp"},
         {"export arm.tmb arm.glb", "tr2tool-assimp"},
+        {"font-build font.ttf font.bin", "tr2tool-freetype"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -62,7 +63,8 @@ TEST(ToolHelpers, AMissingHelperIsNamedAndHelpStillPrints) {
 
 TEST(ToolHelpers, WrongArgumentsInAHelperGiveTheUsageAndExitTwo) {
     const fs::path folder = freshTestFolder();
-    for (const std::string command : {"render", "script-run", "play", "import", "export"}) {
+    for (const std::string command :
+         {"render", "script-run", "play", "import", "export", "font-build"}) {
         SCOPED_TRACE(command);
         const ToolRun usage = runTool(folder, command + " --help");
         const ToolRun wrong = runTool(folder, command + " --no-such-option");

@@ -1,4 +1,5 @@
-// The commands that helper programs run (the tool starts without SDL, OpenGL and Assimp): their
+// The commands that helper programs run (the tool starts without SDL, OpenGL, Assimp and
+// FreeType): their
 // names, summaries and usage texts, which the tool prints itself.
 #include "tools/tr2tool/command.h"
 
@@ -30,6 +31,28 @@ extern const ToolCommand kRenderCommand = {
     "  2  wrong arguments\n",
     nullptr,
     "tr2tool-sdl",
+};
+
+extern const ToolCommand kFontBuildCommand = {
+    "font-build",
+    "render \"font.bin\" (32 x 32 glyphs of JIS X 0208) from a TrueType font",
+    "usage: tr2tool font-build FONT.ttf OUT.bin\n"
+    "\n"
+    "Renders every double-byte CP932 character of the JIS X 0208 rows (lead bytes 0x81-0x9F\n"
+    "and 0xE0-0xEA) with FreeType into a 32 x 32 alpha glyph, the em square centred and every\n"
+    "glyph on one baseline, and writes them as the bitmap font OUT.bin. Prints each character\n"
+    "the font lacks and the glyph count.\n"
+    "\n"
+    "arguments:\n"
+    "  FONT.ttf  a TrueType or OpenType font\n"
+    "  OUT.bin   the bitmap font to write\n"
+    "\n"
+    "exit codes:\n"
+    "  0  written\n"
+    "  1  unreadable font or unwritable output\n"
+    "  2  wrong arguments\n",
+    nullptr,
+    "tr2tool-freetype",
 };
 
 extern const ToolCommand kImportCommand = {

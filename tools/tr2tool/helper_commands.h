@@ -14,6 +14,9 @@ int runPlayCommand(const std::vector<std::string>& args);
 int runImportCommand(const std::vector<std::string>& args);
 int runExportCommand(const std::vector<std::string>& args);
 
+// Run by tr2tool-freetype.
+int runFontBuildCommand(const std::vector<std::string>& args);
+
 // A helper program's commands: the tool's entry of each (which has no run function) with the
 // function that runs it.
 struct ToolCommand;
