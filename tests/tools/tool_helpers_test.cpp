@@ -1,6 +1,7 @@
 // tr2tool's helper programs: a command that one runs behaves as in the tool, and a tool whose
 // helper is missing says so, while its help pages still print.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
