@@ -1,7 +1,11 @@
 // Start-up: the real program from its start to the first game frame it has shown, on the demo
-// add-ons and on the demo with 1000 more add-ons, and what loading "font.bin" costs of that.
+// add-ons and on the demo with 1000 more add-ons, and what loading "font.bin" costs of that; and
+// tr2tool's start for its command list and for printing a small member.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -131,6 +135,76 @@ void BM_LoadFont(benchmark::State& state) {
     fs::current_path(previous);
 }
 BENCHMARK(BM_LoadFont)->Unit(benchmark::kMillisecond);
+// Runs `program args...` in `folder` with its output thrown away; the seconds until it ended, or
+// -1 when it failed.
+double secondsToRun(const char* program, const std::vector<std::string>& args,
+                    const fs::path& folder) {
+    std::vector<char*> argv = {const_cast<char*>(program)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    int status = -1;
+    const bool ran = posix_spawn(&child, program, &actions, nullptr, argv.data(), environ) == 0 &&
+                     waitpid(child, &status, 0) == child;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    posix_spawn_file_actions_destroy(&actions);
+    return ran && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+// tr2tool from its start to its exit: `--help` (0), and `cat` of a 1 KB member from a folder
+// with one archive (1). With TR2TOOL_BEFORE naming an earlier tr2tool, that one runs before ours
+// in each iteration and the ratio is given.
+void BM_ToolStart(benchmark::State& state) {
+    const fs::path folder = fs::temp_directory_path() /
+                            ("tr2_bench_tool_start." + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "add-ons");
+    const std::vector<ArchiveMember> members = {archiveMember("small.txt", std::string(1024, 's'))};
+    writeArchiveFile(folder / "add-ons" / "small.tr2", "FILE_0=small.txt\n", members);
+    const std::vector<std::string> args =
+        state.range(0) == 0 ? std::vector<std::string>{"--help"}
+                            : std::vector<std::string>{"cat", "small.txt"};
+    const char* before = std::getenv("TR2TOOL_BEFORE");
+    double oursTotal = 0, beforeTotal = 0;
+    for (auto _ : state) {
+        if (before) {
+            const double seconds = secondsToRun(before, args, folder);
+            if (seconds < 0) {
+                state.SkipWithError("the earlier tr2tool failed");
+                break;
+            }
+            beforeTotal += seconds;
+        }
+        const double seconds = secondsToRun(TR2TOOL_PATH, args, folder);
+        if (seconds < 0) {
+            state.SkipWithError("tr2tool failed");
+            break;
+        }
+        oursTotal += seconds;
+        state.SetIterationTime(seconds);
+    }
+    fs::remove_all(folder);
+    const double n = double(state.iterations());
+    if (before && oursTotal > 0) {
+        state.counters["before_ms"] = beforeTotal / n * 1e3;
+        state.counters["before/ours"] = beforeTotal / oursTotal;
+    }
+    state.SetLabel(state.range(0) == 0 ? "tr2tool --help" : "tr2tool cat small.txt");
+}
+BENCHMARK(BM_ToolStart)
+    ->ArgName("cat")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -42,10 +42,22 @@ std::string convert(std::string_view input, const char* to, const char* from) {
     iconv_close(cd);
     return out;
 }
+
+// ASCII reads the same in CP932 (backslash and tilde included) and UTF-8. Such text needs no
+// converter, whose opening loads iconv's CP932 module: most of a short tool command's work.
+bool isAscii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
 }  // namespace
 
-std::string cp932ToUtf8(std::string_view cp932) { return convert(cp932, "UTF-8", "CP932"); }
-std::string utf8ToCp932(std::string_view utf8) { return convert(utf8, "CP932", "UTF-8"); }
+std::string cp932ToUtf8(std::string_view cp932) {
+    return isAscii(cp932) ? std::string(cp932) : convert(cp932, "UTF-8", "CP932");
+}
+std::string utf8ToCp932(std::string_view utf8) {
+    return isAscii(utf8) ? std::string(utf8) : convert(utf8, "CP932", "UTF-8");
+}
 
 char32_t cp932CodePoint(uint16_t code) {
     const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};

@@ -1,11 +1,9 @@
 // The settings dialog as a GTK 3 window: resolution, window mode, picture shape, anti-aliasing,
-// volumes, sound and names.
+// volumes, sound and names. Built as a module that tr2 loads only when it shows the dialog.
 #include <gtk/gtk.h>
 
 #include <algorithm>
 #include <clocale>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -38,13 +36,6 @@ struct View {
     int grabTries = 0;    // attempts left to take the pointer and keyboard for the open list
     guint grabRetry = 0;  // the timeout that tries again, while one is pending
 };
-
-// Headless runs and tests set TR2_NO_DIALOGS, or pick a video driver without a screen.
-bool dialogsWanted() {
-    if (std::getenv("TR2_NO_DIALOGS")) return false;
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return !(driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")));
-}
 
 void finish(View* view, SettingsDialogOutcome outcome) {
     view->outcome = outcome;
@@ -458,8 +449,7 @@ bool startGtk() {
 }
 }  // namespace
 
-SettingsDialogOutcome runSettingsDialog(SettingsDialogValues& values) {
-    if (!dialogsWanted()) return SettingsDialogOutcome::unavailable;
+extern "C" SettingsDialogOutcome tr2RunSettingsDialog(SettingsDialogValues& values) {
     UserLocale locale;
     if (!startGtk()) return SettingsDialogOutcome::unavailable;
 

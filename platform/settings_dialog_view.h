@@ -27,5 +27,10 @@ enum class SettingsDialogOutcome {
     cancelled,    // 中止, Escape or the close box: `values` are unchanged
 };
 
-// Shows the modal dialog and returns when the player has closed it.
+// Shows the modal dialog and returns when the player has closed it. The GTK window lives in a
+// module loaded on the first call, so that starting with options never loads GTK; `unavailable`
+// when the module cannot be loaded (said on stderr).
 SettingsDialogOutcome runSettingsDialog(SettingsDialogValues& values);
+
+// The module's entry point, which runSettingsDialog looks up.
+extern "C" SettingsDialogOutcome tr2RunSettingsDialog(SettingsDialogValues& values);

@@ -27,7 +27,9 @@ for path in /usr/games/tr2 /usr/games/tr2-launch /usr/bin/tr2tool \
             /usr/share/man/man6/tr2.6.gz /usr/share/man/man6/tr2-launch.6.gz \
             /usr/share/man/man1/tr2tool.1.gz \
             /usr/share/bash-completion/completions/tr2tool /usr/share/doc/tr2/copyright \
-            /usr/share/doc/tr2/changelog.gz; do
+            /usr/share/doc/tr2/changelog.gz /usr/libexec/tr2/tr2tool-sdl \
+            /usr/libexec/tr2/tr2tool-assimp /usr/libexec/tr2/tr2tool-freetype \
+            /usr/libexec/tr2/settings-dialog-gtk.so; do
   grep -qx -- "$path" contents.txt || fail "the package lacks $path"
 done
 grep -q '^/usr/share/metainfo/.*\.metainfo\.xml$' contents.txt || fail "the package lacks the metainfo"
@@ -109,6 +111,13 @@ grep -q "first frame" launch.out || fail "no first frame: $(cat launch.out launc
   fail "font.tr2 not linked into the data folder"
 [ -f "$data/tr2state.dat" ] || fail "the game wrote no saved state"
 saved=$(md5sum <"$data/tr2state.dat")
+
+echo "== the installed tool starts its helpers"
+for command in render import font-build; do
+  code=0; "$root/usr/bin/tr2tool" "$command" >tool.out 2>tool.err || code=$?
+  [ "$code" = 2 ] && grep -q "^usage: tr2tool $command" tool.err ||
+    fail "$command through its helper: exit $code, $(cat tool.err)"
+done
 
 echo "== removing the package leaves the player's saves"
 dpkg --root="$root" --log=/dev/null --purge tr2 >dpkg.txt 2>&1 || { cat dpkg.txt; fail "dpkg --purge"; }

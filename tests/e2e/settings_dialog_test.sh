@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end: the settings dialog of a start without keywords, under Xvfb, driven by the keyboard
-# (開始 with changed values, 開始 into the game, 中止, Escape, the close box, no display).
+# (開始 with changed values, 開始 into the game, 中止, Escape, the close box, no display, no GTK
+# module).
 # usage: settings_dialog_test.sh TR2 CLOSE_WINDOW WORK_FOLDER FONT_ARCHIVE MAKE_TEST_ADDONS
 set -euo pipefail
 
@@ -151,6 +152,14 @@ echo "== no display: the defaults, with a note"
 code=0; env -u DISPLAY TR2_PRINT_SETTINGS=1 timeout 30 "$tr2" >out.txt 2>err.txt || code=$?
 [ "$code" = 0 ] || fail "without a display the exit code was $code"
 grep -q "no display for the settings dialog" err.txt || fail "no note on stderr"
+grep -qx "width=800" out.txt && grep -qx "windowed=0" out.txt || fail "not the defaults: $(cat out.txt)"
+
+echo "== without its module: a note naming it, then the defaults"
+mkdir -p alone; cp "$tr2" alone/tr2
+code=0; TR2_PRINT_SETTINGS=1 timeout 30 alone/tr2 >out.txt 2>err.txt || code=$?
+[ "$code" = 0 ] || fail "without the module the exit code was $code"
+grep -q "^tr2: cannot load the settings dialog: settings-dialog-gtk.so is in neither " err.txt ||
+  fail "no note naming the module"
 grep -qx "width=800" out.txt && grep -qx "windowed=0" out.txt || fail "not the defaults: $(cat out.txt)"
 
 echo "PASS"

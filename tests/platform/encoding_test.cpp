@@ -10,6 +10,17 @@ TEST(Encoding, RoundTripsJapaneseText) {
     EXPECT_EQ(cp932ToUtf8(cp932), utf8);
 }
 
+TEST(Encoding, AsciiStaysAsItIsBothWays) {
+    // Every byte below 0x80, NUL, backslash and tilde among them (Shift-JIS has yen and overline).
+    std::string ascii;
+    for (int c = 0; c < 0x80; ++c) ascii.push_back(static_cast<char>(c));
+    EXPECT_EQ(utf8ToCp932(ascii), ascii);
+    EXPECT_EQ(cp932ToUtf8(ascii), ascii);
+    // One non-ASCII byte anywhere converts the whole text.
+    EXPECT_EQ(utf8ToCp932(ascii + "あ"), ascii + "\x82\xA0");
+    EXPECT_EQ(cp932ToUtf8("\x82\xA0" + ascii), "あ" + ascii);
+}
+
 TEST(Encoding, UsesTheWindowsCodePageNotPlainShiftJis) {
     // The wave dash and full-width minus differ between CP932 and Shift-JIS.
     EXPECT_EQ(utf8ToCp932("～"), "\x81\x60");

@@ -13,9 +13,16 @@ struct ToolCommand {
     const char* summary;  // one line for the command list
     const char* usage;    // the full usage text, starting with "usage: tr2tool NAME ..."
     // Gets the arguments after the command name; returns the exit code. Returning kToolUsage
-    // makes the tool print the usage on stderr.
+    // makes the tool print the usage on stderr. Null for a command that `helper` runs.
     int (*run)(const std::vector<std::string>& args);
+    // The helper program that runs the command, for the commands that need SDL and OpenGL or
+    // Assimp: the tool itself starts without them.
+    const char* helper = nullptr;
 };
 
 // The commands, in the order `tr2tool --help` lists them.
 const std::vector<const ToolCommand*>& toolCommands();
+
+// Runs `command` with the arguments after its name: --help or -h prints its usage, and the usage
+// follows on stderr when it returns kToolUsage. Returns the exit code.
+int runToolCommand(const ToolCommand& command, const std::vector<std::string>& args);

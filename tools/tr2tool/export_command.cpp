@@ -9,37 +9,9 @@
 #include "tools/authoring/tmb_reader.h"
 #include "tools/tr2tool/command.h"
 #include "tools/tr2tool/content_files.h"
+#include "tools/tr2tool/helper_commands.h"
 
 namespace {
-constexpr const char* kUsage =
-    "usage: tr2tool export MODEL.tmb OUT.glb [--motion MOTION]... [--skeleton REF]\n"
-    "\n"
-    "Writes a glTF 2.0 binary that Blender opens: the meshes with normals, UVs and vertex\n"
-    "colours, the materials with their textures as PNG, the skin (one joint per bone at its\n"
-    "bind pose, below a \"skeleton\" node), every placement as a node, and each MOTION\n"
-    "as an animation with a key per frame at 45 frames per second whose locators are\n"
-    "animated nodes. Sizes go from the game's units (10 cm) to metres; the axes stay (y up,\n"
-    "figures facing +z). Importing the file again gives the same model and motions within\n"
-    "float rounding.\n"
-    "\n"
-    "arguments:\n"
-    "  MODEL.tmb       a path, or else a name looked up in the archives of ./add-ons/\n"
-    "  OUT.glb         the file to write (nothing is written when anything is refused)\n"
-    "\n"
-    "options:\n"
-    "  --motion MOTION a TSS/TSB motion (path or name in ./add-ons/) with the model's bones;\n"
-    "                  may be given several times\n"
-    "  --skeleton REF  names the joints from REF and nests them as its bones nest: a .tss\n"
-    "                  motion's bone-name lines (\"NAME [PARENT]\"; the demo heroine's\n"
-    "                  \"heroine_bones.tss\" in ./add-ons/ or on disk) or a 3D source's skin;\n"
-    "                  without it the joints are \"bone000\", \"bone001\", ... under one node\n"
-    "\n"
-    "exit codes:\n"
-    "  0  written\n"
-    "  1  a missing or malformed file, a motion or REF whose bone count differs from the\n"
-    "     model's, or OUT.glb cannot be written\n"
-    "  2  wrong arguments\n";
-
 int fail(const std::string& file, const std::string& why) {
     if (why.empty())
         std::fprintf(stderr, "tr2tool export: %s\n", file.c_str());
@@ -96,5 +68,4 @@ int runExport(const std::vector<std::string>& args) {
 }
 }  // namespace
 
-extern const ToolCommand kExportCommand = {"export", "write a TMB model and motions as glTF (.glb)",
-                                           kUsage, runExport};
+int runExportCommand(const std::vector<std::string>& args) { return runExport(args); }

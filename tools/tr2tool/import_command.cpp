@@ -9,62 +9,13 @@
 #include "tools/authoring/space.h"
 #include "tools/tr2tool/command.h"
 #include "tools/tr2tool/content_files.h"
+#include "tools/tr2tool/helper_commands.h"
 #include "tools/tr2tool/tool_files.h"
 #include "tools/writers/motion_writer.h"
 #include "tools/writers/tcm_writer.h"
 #include "tools/writers/tmb_writer.h"
 
 namespace {
-constexpr const char* kUsage =
-    "usage: tr2tool import model SOURCE OUT.tmb [--skeleton REF] [--scale S]\n"
-    "       tr2tool import motion SOURCE OUT.tsb|OUT.tss [--take NAME] [--skeleton REF] [--scale S]\n"
-    "       tr2tool import camera SOURCE OUT.tcm [--take NAME] [--scale S]\n"
-    "\n"
-    "Converts a 3D file made in Blender or another tool into the game's formats. SOURCE is\n"
-    "glTF 2.0 (.gltf with its files, .glb, .vrm), FBX, COLLADA (.dae) or OBJ, read with Assimp.\n"
-    "\n"
-    "  model   every mesh as triangles; the skin with the four largest influences of each\n"
-    "          vertex (renormalised; the tool says how many vertices lost some) and the inverse\n"
-    "          bind matrices as bone offsets, bones in the order of the node tree (depth\n"
-    "          first); each material's base colour, specular power and base-colour picture\n"
-    "          (PNG or JPEG, embedded or beside the file); double-sided materials draw both\n"
-    "          faces; every node whose name starts with \"loc_\" becomes a placement. A mesh\n"
-    "          without a skin in a skinned model follows the bone it hangs below.\n"
-    "  motion  one take sampled at 45 frames per second from its first key to its last:\n"
-    "          frame k is the pose at first key + k/45 s. One model-space matrix per bone and\n"
-    "          frame, in the bone order `import model` gives the same skeleton; every \"loc_\"\n"
-    "          node becomes a locator (position, rotation, scale in model space). An OUT name\n"
-    "          ending in \".tss\" writes the text form, any other the binary form.\n"
-    "  camera  the first camera's eye and target per frame, sampled as motions are. The\n"
-    "          target is the node named \"target\" when there is one, else the point 10 units\n"
-    "          (1 m) along the camera's view.\n"
-    "\n"
-    "Axes and units: the game's space is y up, right-handed, figures facing +z, in units of\n"
-    "10 cm (the heroine is about 13 units tall). glTF, OBJ and COLLADA come in metres, y up\n"
-    "(Assimp turns a COLLADA z-up scene y up): x10. FBX files state their axes and unit; they\n"
-    "are turned y up and scaled to metres first (Blender's default FBX export is y up, with\n"
-    "1 m as 100 cm), so Blender's default glTF and FBX exports land upright at the same size.\n"
-    "\n"
-    "arguments:\n"
-    "  SOURCE        the file to read\n"
-    "  OUT           the file to write (nothing is written when anything is refused)\n"
-    "\n"
-    "options:\n"
-    "  --skeleton REF  map the bones by name onto a body's palette order, for a costume part\n"
-    "                  drawn with the body's skeleton; REF is the body's source (glTF, FBX), a\n"
-    "                  .glb from `tr2tool export`, or a .tss motion whose bone-name lines give\n"
-    "                  the order (a path, or else a name in ./add-ons/, such as the heroine's\n"
-    "                  \"heroine_bones.tss\"). A bone the body lacks is refused.\n"
-    "  --scale S       multiply sizes by S on top of the unit rule (default 1)\n"
-    "  --take NAME     the animation to read (default: the first)\n"
-    "\n"
-    "exit codes:\n"
-    "  0  written\n"
-    "  1  SOURCE cannot be read, breaks a limit (more than 256 bones, a texture over 32767\n"
-    "     pixels a side, a skinned vertex without weight), no such take, a bone the body lacks,\n"
-    "     or OUT cannot be written\n"
-    "  2  wrong arguments\n";
-
 struct ImportArgs {
     std::string kind, source, output, skeleton, take;
     float scale = 1.0f;
@@ -190,6 +141,4 @@ int runImport(const std::vector<std::string>& args) {
 }
 }  // namespace
 
-extern const ToolCommand kImportCommand = {
-    "import", "make a TMB model, TSB/TSS motion or TCM camera path from glTF, FBX, DAE, OBJ",
-    kUsage, runImport};
+int runImportCommand(const std::vector<std::string>& args) { return runImport(args); }

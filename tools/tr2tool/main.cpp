@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/tr2tool/command.h"
+#include "tools/tr2tool/helper_programs.h"
 #include "tr2_version.h"
 
 namespace {
@@ -55,14 +56,10 @@ int main(int argc, char** argv) {
     }
     for (const ToolCommand* c : toolCommands()) {
         if (name != c->name) continue;
-        std::vector<std::string> args(argv + 2, argv + argc);
-        if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-            std::fputs(c->usage, stdout);
-            return kToolOk;
-        }
-        const int code = c->run(args);
-        if (code == kToolUsage) std::fputs(c->usage, stderr);
-        return code;
+        const std::vector<std::string> args(argv + 2, argv + argc);
+        const bool help = !args.empty() && (args[0] == "--help" || args[0] == "-h");
+        if (c->run || help) return runToolCommand(*c, args);
+        return runInHelper(*c, argc, argv);
     }
     std::fprintf(stderr, "tr2tool: unknown command '%s'\n\n", name.c_str());
     printCommandList(stderr);

@@ -15,6 +15,7 @@
 #include "tools/tr2tool/archive_inspection.h"
 #include "tools/tr2tool/command.h"
 #include "tools/tr2tool/content_files.h"
+#include "tools/tr2tool/helper_programs.h"
 #include "tools/tr2tool/tool_files.h"
 #include "tools/writers/archive_writer.h"
 #include "tools/writers/item_icon.h"
@@ -174,7 +175,7 @@ bool renderIcon(const MakeItemArgs& a, const Category& c, const std::string& png
     args.insert(args.end(), models.begin(), models.end());
     for (const ToolCommand* command : toolCommands())
         if (std::string(command->name) == "render") {
-            if (command->run(args) == kToolOk) return true;
+            if (runHelperCommand(*command, args) == kToolOk) return true;
             *error = "the icon cannot be drawn (see above)";
             return false;
         }

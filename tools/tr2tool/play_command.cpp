@@ -14,28 +14,9 @@
 #include "platform/ascii_text.h"
 #include "platform/encoding.h"
 #include "tools/tr2tool/command.h"
+#include "tools/tr2tool/helper_commands.h"
 
 namespace {
-constexpr const char* kUsage =
-    "usage: tr2tool play [--loop] [--volume 0-100] [--seconds S] NAME\n"
-    "\n"
-    "Plays an Ogg Vorbis file through the game's stream player, then shuts sound down as the\n"
-    "game does. The output follows SDL_AUDIODRIVER (for example disk, with\n"
-    "SDL_DISKAUDIOFILE=path).\n"
-    "\n"
-    "arguments:\n"
-    "  NAME         an \"*.ogg\" file of the archives in ./add-ons/\n"
-    "\n"
-    "options:\n"
-    "  --loop       play it in a loop (until S seconds)\n"
-    "  --volume V   the volume setting, 0 to 100 (default 100)\n"
-    "  --seconds S  stop after S seconds (default: at its end)\n"
-    "\n"
-    "exit codes:\n"
-    "  0  played\n"
-    "  1  NAME is missing, not an .ogg name or not Ogg Vorbis, or no sound device\n"
-    "  2  wrong arguments\n";
-
 struct PlayOptions {
     bool loop = false;
     int volume = 100;
@@ -127,5 +108,4 @@ int runPlay(const std::vector<std::string>& args) {
 }
 }  // namespace
 
-extern const ToolCommand kPlayCommand = {
-    "play", "play an Ogg Vorbis file from ./add-ons/ through the stream player", kUsage, runPlay};
+int runPlayCommand(const std::vector<std::string>& args) { return runPlay(args); }

@@ -19,36 +19,12 @@
 #include "platform/window.h"
 #include "tools/tr2tool/command.h"
 #include "tools/tr2tool/content_files.h"
+#include "tools/tr2tool/helper_commands.h"
 #include "tools/tr2tool/tool_files.h"
 #include "tools/writers/archive_writer.h"
 #include "tools/writers/png_writer.h"
 
 namespace {
-constexpr const char* kUsage =
-    "usage: tr2tool render -o OUT.png [options] BODY.tmb [PART.tmb...]\n"
-    "\n"
-    "Draws a figure as the game does, headless (SDL_VIDEODRIVER=offscreen unless set): BODY\n"
-    "as the body, each PART in slots 1, 2, ..., the motion set on the body and played for\n"
-    "--time seconds, lighting on with one white directional light.\n"
-    "\n"
-    "arguments:\n"
-    "  BODY.tmb, PART.tmb  paths, or else names looked up in the archives of ./add-ons/\n"
-    "\n"
-    "options:\n"
-    "  -o OUT.png          the picture to write (required)\n"
-    "  --size WxH          back-buffer size (default 800x600)\n"
-    "  --eye x,y,z         camera position (default 0,8,15)\n"
-    "  --target x,y,z      point looked at (default 0,8,0)\n"
-    "  --light x,y,z       direction the light shines along (default 0,-1,-1)\n"
-    "  --motion NAME       a TSS/TSB motion: a path, or else a name in ./add-ons/\n"
-    "  --time SECONDS      how far the motion has played (default 0)\n"
-    "  --stage             draw BODY as the game draws a stage object: unlit, without parts\n"
-    "\n"
-    "exit codes:\n"
-    "  0  written\n"
-    "  1  a missing or malformed file, no render device, or OUT.png cannot be written\n"
-    "  2  wrong arguments\n";
-
 struct RenderOptions {
     std::string output;
     int width = 800, height = 600;
@@ -280,5 +256,4 @@ int runRender(const std::vector<std::string>& args) {
 }
 }  // namespace
 
-extern const ToolCommand kRenderCommand = {"render", "draw a figure from ./add-ons/ into a PNG",
-                                           kUsage, runRender};
+int runRenderCommand(const std::vector<std::string>& args) { return runRender(args); }

@@ -14,6 +14,7 @@
 #include "platform/message_box.h"
 #include "platform/null_render_device.h"
 #include "tools/tr2tool/command.h"
+#include "tools/tr2tool/helper_commands.h"
 #include "tools/tr2tool/script_lint.h"
 
 namespace {
@@ -250,41 +251,4 @@ int run(const std::vector<std::string>& args) {
 }
 }  // namespace
 
-extern const ToolCommand kScriptRunCommand = {
-    "script-run",
-    "play a scenario without graphics and list its pages, choices and requests",
-    "usage: tr2tool script-run [--choose N,N,...] [--names PLAYER,HEROINE] [NAME]\n"
-    "       tr2tool script-run --lint [--strict] [NAME]\n"
-    "\n"
-    "Plays NAME from the archives in ./add-ons/ in the game itself, on a null display without\n"
-    "the interface art or the saved state, with the game's frame step of 16 ms, clicking at every\n"
-    "click wait and choosing the listed entries in turn (the first entry that can be chosen once\n"
-    "the list runs out). Prints, as UTF-8, one line per event:\n"
-    "  PAGE: text          at each click wait (\\n line feed, \\r click mark, \\x01 \\x02 colours)\n"
-    "  CHOICE: a | b | ... when a choice opens, then CHOSE: index\n"
-    "  SOUND: request name for each sound request\n"
-    "  COMMAND: %xx args   for each game command, as it runs\n"
-    "  DRESS-UP            when %Z1 opens the dress-up screen (closed again at once)\n"
-    "  END, QUIT           at the end of the script or at %Q\n"
-    "  FATAL: [caption] message, then exit 255, for a script error\n"
-    "With --lint it plays nothing: it reads NAME and every script reached with %G, and prints\n"
-    "  WARNING: file:line: text\n"
-    "for each sound, model, motion, picture or camera file that no add-on provides, each label\n"
-    "jumped to but never defined, and each run of half-width text (only full width is shown).\n"
-    "\n"
-    "arguments:\n"
-    "  NAME                    the scenario in ./add-ons/ (default script.txt)\n"
-    "\n"
-    "options:\n"
-    "  --choose N,N,...        the choice entries to take, in turn\n"
-    "  --names PLAYER,HEROINE  what &0 to &3 put in (UTF-8; default おにいちゃん,若葉)\n"
-    "  --lint                  check the scenario instead of playing it\n"
-    "  --strict                with --lint, exit 1 when there was a warning\n"
-    "\n"
-    "exit codes:\n"
-    "  0  the script ended or quit; with --lint, checked\n"
-    "  1  NAME is missing or empty, 100000 frames passed without an end, or --strict warnings\n"
-    "  2  wrong arguments\n"
-    "  255  a script error (after its FATAL line)\n",
-    run,
-};
+int runScriptRunCommand(const std::vector<std::string>& args) { return run(args); }

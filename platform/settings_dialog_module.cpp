@@ -1,0 +1,54 @@
+// Loading the settings dialog's GTK module when the dialog is first shown.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/settings_dialog_view.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+using Entry = SettingsDialogOutcome (*)(SettingsDialogValues&);
+
+// Headless runs and tests set TR2_NO_DIALOGS, or pick a video driver without a screen.
+bool dialogsWanted() {
+    if (std::getenv("TR2_NO_DIALOGS")) return false;
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return !(driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")));
+}
+
+// The module lies in a folder beside the program in the build tree, and where the install put it
+// (relative to the program) once installed. It stays loaded: GTK cannot be unloaded.
+Entry loadModule() {
+    std::error_code error;
+    const fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path();
+    const fs::path folders[] = {folder / TR2_MODULES_IN_BUILD,
+                                (folder / TR2_MODULES_FROM_BIN).lexically_normal()};
+    std::string failure;
+    for (const fs::path& f : folders) {
+        const fs::path path = f / TR2_SETTINGS_DIALOG_MODULE;
+        if (!fs::exists(path, error)) continue;
+        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        void* entry = module ? dlsym(module, "tr2RunSettingsDialog") : nullptr;
+        if (entry) return reinterpret_cast<Entry>(entry);
+        failure = dlerror();
+        break;
+    }
+    if (failure.empty())
+        failure = std::string(TR2_SETTINGS_DIALOG_MODULE) + " is in neither " + folders[0].string() +
+                  " nor " + folders[1].string();
+    std::fprintf(stderr, "tr2: cannot load the settings dialog: %s\n", failure.c_str());
+    return nullptr;
+}
+}  // namespace
+
+SettingsDialogOutcome runSettingsDialog(SettingsDialogValues& values) {
+    if (!dialogsWanted()) return SettingsDialogOutcome::unavailable;
+    static const Entry entry = loadModule();
+    return entry ? entry(values) : SettingsDialogOutcome::unavailable;
+}

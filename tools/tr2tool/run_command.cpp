@@ -1,0 +1,14 @@
+// Running one tr2tool command with its arguments, in the tool or in a helper program.
+#include <cstdio>
+
+#include "tools/tr2tool/command.h"
+
+int runToolCommand(const ToolCommand& command, const std::vector<std::string>& args) {
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(command.usage, stdout);
+        return kToolOk;
+    }
+    const int code = command.run(args);
+    if (code == kToolUsage) std::fputs(command.usage, stderr);
+    return code;
+}
