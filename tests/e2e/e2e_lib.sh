@@ -54,7 +54,8 @@ wait_exit() {  # waits up to 20 s for a child process; its exit code goes into $
 
 # Runs COMMAND every 0.3 s until it succeeds, for up to SECONDS; false when it never did. The
 # machine may be busy: every test waits for the state it needs, never for a fixed time.
-wait_for() {  # SECONDS COMMAND...
+wait_for() {  # SECONDS COMMAND... (whole seconds)
+  [[ "$1" =~ ^[0-9]+$ ]] || { echo "wait_for: '$1' is not a whole number of seconds" >&2; exit 2; }
   local end=$(( $(date +%s) + $1 )); shift
   while :; do
     "$@" && return 0

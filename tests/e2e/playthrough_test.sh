@@ -80,7 +80,7 @@ sys.exit(0 if sum(x != y for x, y in zip(a[54:], b[54:])) > 30000 else 1)
 PY
 }
 ended() { ! kill -0 "$pid" 2>/dev/null; }
-click_until_ended() { click 400 500; wait_for 1.5 ended; }
+click_until_ended() { click 400 500; wait_for 2 ended; }
 
 # The scrambled saves, unscrambled.
 decode() {
