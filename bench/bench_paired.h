@@ -56,11 +56,13 @@ inline double threadCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-// Each iteration runs `frame` twice, shortcuts off then on, each timed to the end of its
+// Each iteration runs `frame` twice, `turn(device, false)` then `turn(device, true)` before
+// each, each timed to the end of its
 // rendering. Reports before_ms, after_ms and ratio = before / after, and the
 // calling thread's CPU time per frame both ways (before_cpu_ms, after_cpu_ms).
-template <class Frame>
-void runPairedFrames(benchmark::State& state, RenderDevice* device, Frame&& frame) {
+template <class Frame, class Switch>
+void runPairedFrames(benchmark::State& state, RenderDevice* device, Frame&& frame,
+                     Switch&& turn) {
     auto* gl = dynamic_cast<GlRenderDevice*>(device);
     if (!gl) {
         state.SkipWithError("not the OpenGL device");
@@ -70,7 +72,7 @@ void runPairedFrames(benchmark::State& state, RenderDevice* device, Frame&& fram
     double spent[2] = {0, 0}, cpu[2] = {0, 0};
     for (auto _ : state) {
         for (int on = 0; on < 2; ++on) {
-            gl->setShortcuts(on != 0);
+            turn(*gl, on != 0);
             const auto start = Clock::now();
             const double cpuStart = threadCpuMs();
             frame();
@@ -79,11 +81,18 @@ void runPairedFrames(benchmark::State& state, RenderDevice* device, Frame&& fram
             cpu[on] += threadCpuMs() - cpuStart;
         }
     }
-    gl->setShortcuts(true);
+    turn(*gl, true);
     const auto n = static_cast<double>(state.iterations());
     state.counters["before_ms"] = spent[0] / n;
     state.counters["after_ms"] = spent[1] / n;
     state.counters["ratio"] = spent[1] > 0 ? spent[0] / spent[1] : 0;
     state.counters["before_cpu_ms"] = cpu[0] / n;
     state.counters["after_cpu_ms"] = cpu[1] / n;
+}
+
+// The pairs above with the device's picture-keeping shortcuts off, then on.
+template <class Frame>
+void runPairedFrames(benchmark::State& state, RenderDevice* device, Frame&& frame) {
+    runPairedFrames(state, device, frame,
+                    [](GlRenderDevice& gl, bool on) { gl.setShortcuts(on); });
 }

@@ -148,6 +148,25 @@ void BM_DemoSceneFrame1024x768(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoSceneFrame1024x768)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same scene, alternately flushing the 3D pass only before the 2D pass and also every
+// `range(0)` triangles: whether the rasteriser threads starting early on the pixels pays.
+void BM_DemoSceneFlushes(benchmark::State& state) {
+    if (!demoAddOnsHere(state)) return;
+    BenchDevice bench(1024, 768);
+    RenderDevice* device = bench.graphics.device();
+    Game game;
+    if (!device || !reachDemoScene(state, game)) return;
+    const auto every = static_cast<uint32_t>(state.range(0));
+    runPairedFrames(state, device, [&] { game.frame(); },
+                    [&](GlRenderDevice& gl, bool on) { gl.setFlushTriangles(on ? every : 0); });
+}
+BENCHMARK(BM_DemoSceneFlushes)
+    ->Arg(1024)
+    ->Arg(4096)
+    ->Arg(16384)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // The same scene at today's screen sizes: (width, height, samples per pixel of the 3D pass).
 // At 16:9 the design space is letterboxed and the scene fills the whole buffer. Each frame is
 // timed to the end of its rendering; samples reports what the device could give.

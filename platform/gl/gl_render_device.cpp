@@ -18,8 +18,6 @@ GlRenderDevice::GlRenderDevice(SDL_Window* window, SDL_GLContext context,
       hasDepth_(parameters.EnableAutoDepthStencil != 0),
       colourFormat_(colourFormat),
       depthFormat_(depthFormat) {
-    if (const char* value = std::getenv("TR2_GL_FLUSH_TRIANGLES"))
-        flushTriangles_ = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
     makeCurrent();
     // Depth 0..1 in clip space, as the projection matrices produce it.
     if (epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control"))

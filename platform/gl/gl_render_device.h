@@ -68,6 +68,9 @@ public:
     // Waits until everything drawn so far is finished (for timing a frame to its end).
     void finish();
 
+    // Flushes the 3D pass every `count` triangles (0: only before the 2D pass), for measuring.
+    void setFlushTriangles(uint32_t count) { flushTriangles_ = count ? count : UINT32_MAX; }
+
     // Drawing with or without the shortcuts that leave the picture unchanged (benchmarks).
     void setShortcuts(bool on) {
         makeCurrent();
@@ -108,8 +111,7 @@ private:
     std::unique_ptr<GlSpriteBatch> spriteBatch_;
     std::unique_ptr<GlFixedFunction> fixedFunction_;
     bool inScene_ = false;
-    // Triangles sent since the last flush, and how many make a flush (TR2_GL_FLUSH_TRIANGLES
-    // sets it, for measuring).
+    // Triangles sent since the last flush, and how many make a flush.
     uint32_t pendingTriangles_ = 0;
     uint32_t flushTriangles_ = 4096;
     bool hasResetStatus_ = false;  // glGetGraphicsResetStatus can tell a lost context
