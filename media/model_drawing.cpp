@@ -50,16 +50,11 @@ void drawRanges(Model* model, const Mesh& mesh) {
         d->setMaterial(*model->materials[r.material]);
         ModelTexture* texture = model->materialTextures[r.material];
         d->setTexture(0, texture ? texture->texture.get() : nullptr);
-        if (mesh.indexBuffer && i < static_cast<int32_t>(mesh.rangeSpans.size())) {
-            const IndexSpan& span = mesh.rangeSpans[i];
-            d->drawIndexedPrimitive(D3DPT_TRIANGLELIST, span.lowest,
-                                    span.highest - span.lowest + 1,
-                                    static_cast<uint32_t>(r.firstVertex),
-                                    static_cast<uint32_t>(r.triangleCount));
-        } else {
-            d->drawPrimitive(D3DPT_TRIANGLELIST, static_cast<uint32_t>(r.firstVertex),
-                             static_cast<uint32_t>(r.triangleCount));
-        }
+        // The loader measured a span for every range up to the terminator.
+        const IndexSpan& span = mesh.rangeSpans[i];
+        d->drawIndexedPrimitive(D3DPT_TRIANGLELIST, span.lowest, span.highest - span.lowest + 1,
+                                static_cast<uint32_t>(r.firstVertex),
+                                static_cast<uint32_t>(r.triangleCount));
     }
 }
 }  // namespace

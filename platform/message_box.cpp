@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/encoding.h"
@@ -15,6 +16,12 @@ MessageBoxDisplay& display() {
 
 FatalErrorHandler fatalHandler = nullptr;
 }  // namespace
+
+bool dialogsWanted() {
+    if (std::getenv("TR2_NO_DIALOGS")) return false;
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return !(driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")));
+}
 
 void setMessageBoxDisplay(MessageBoxDisplay d) {
     display() = std::move(d);

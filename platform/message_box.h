@@ -14,6 +14,9 @@ void messageBox(const char* text, const char* caption, unsigned style);
 using MessageBoxDisplay =
     std::function<void(const char* utf8Text, const char* utf8Caption, unsigned style)>;
 void setMessageBoxDisplay(MessageBoxDisplay display);
+// Whether dialogs may be shown: not in headless runs and tests, which set TR2_NO_DIALOGS or
+// pick a video driver without a screen (nobody is there to close a dialog).
+bool dialogsWanted();
 // Installs the windowing layer's dialog (nothing in headless runs).
 void installMessageBoxDialog();
 

@@ -1,6 +1,8 @@
 // A render device that draws nothing but keeps its resources and states.
 #include "platform/null_render_device.h"
 
+#include "platform/buffer_bytes.h"
+
 NullTexture::NullTexture(int width, int height, D3DFORMAT format)
     : texels(static_cast<size_t>(width) * static_cast<size_t>(height)),
       width_(width), height_(height), format_(format) {}
@@ -22,17 +24,11 @@ HRESULT NullTexture::addDirtyRect(const RECT*) {
 }
 
 HRESULT NullVertexBuffer::lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t) {
-    if (!data || offset > bytes.size()) return D3DERR_INVALIDCALL;
-    if (size != 0 && size > bytes.size() - offset) return D3DERR_INVALIDCALL;
-    *data = bytes.data() + offset;
-    return D3D_OK;
+    return lockBytes(bytes, offset, size, data);
 }
 
 HRESULT NullIndexBuffer::lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t) {
-    if (!data || offset > bytes.size()) return D3DERR_INVALIDCALL;
-    if (size != 0 && size > bytes.size() - offset) return D3DERR_INVALIDCALL;
-    *data = bytes.data() + offset;
-    return D3D_OK;
+    return lockBytes(bytes, offset, size, data);
 }
 
 NullRenderDevice::NullRenderDevice(int width, int height) : width_(width), height_(height) {

@@ -2,12 +2,12 @@
 #include <dlfcn.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "platform/message_box.h"
+#include "platform/private_folders.h"
 #include "platform/settings_dialog_view.h"
 
 namespace {
@@ -15,20 +15,10 @@ namespace fs = std::filesystem;
 
 using Entry = SettingsDialogOutcome (*)(SettingsDialogValues&);
 
-// Headless runs and tests set TR2_NO_DIALOGS, or pick a video driver without a screen.
-bool dialogsWanted() {
-    if (std::getenv("TR2_NO_DIALOGS")) return false;
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return !(driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")));
-}
-
-// The module lies in a folder beside the program in the build tree, and where the install put it
-// (relative to the program) once installed. It stays loaded: GTK cannot be unloaded.
+// The module lies in the private folders. It stays loaded: GTK cannot be unloaded.
 Entry loadModule() {
     std::error_code error;
-    const fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path();
-    const fs::path folders[] = {folder / TR2_MODULES_IN_BUILD,
-                                (folder / TR2_MODULES_FROM_BIN).lexically_normal()};
+    const auto folders = privateFolders();
     std::string failure;
     for (const fs::path& f : folders) {
         const fs::path path = f / TR2_SETTINGS_DIALOG_MODULE;

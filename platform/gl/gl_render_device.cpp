@@ -294,15 +294,19 @@ HRESULT GlRenderDevice::drawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVerte
     const uint64_t end =
         (static_cast<uint64_t>(startVertex) + 3ull * primitiveCount) * state_.streamStride;
     if (state_.streamStride == 0 || end > buffer->size()) return D3DERR_INVALIDCALL;
-    if (primitiveCount == 0) return D3D_OK;
-    makeCurrent();
-    flushSprites();
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
     GlDrawSpan span;
     span.first = startVertex;
     span.count = primitiveCount * 3;
-    const HRESULT hr = fixedFunction_->draw(state_, *buffer, span);
-    noteTriangles(primitiveCount);
+    return drawSpan(*buffer, span);
+}
+
+HRESULT GlRenderDevice::drawSpan(GlVertexBuffer& stream, const GlDrawSpan& span) {
+    if (span.count == 0) return D3D_OK;
+    makeCurrent();
+    flushSprites();
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
+    const HRESULT hr = fixedFunction_->draw(state_, stream, span);
+    noteTriangles(span.count / 3);
     return hr;
 }
 
@@ -327,10 +331,6 @@ HRESULT GlRenderDevice::drawIndexedPrimitive(D3DPRIMITIVETYPE type, uint32_t min
     // Every index must name a vertex of the stream, whatever the range the caller gave.
     if (static_cast<uint64_t>(state_.baseVertexIndex) + indices->highestIndex() >= streamVertices)
         return D3DERR_INVALIDCALL;
-    if (primitiveCount == 0) return D3D_OK;
-    makeCurrent();
-    flushSprites();
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
     GlDrawSpan span;
     span.first = startIndex;
     span.count = primitiveCount * 3;
@@ -338,9 +338,7 @@ HRESULT GlRenderDevice::drawIndexedPrimitive(D3DPRIMITIVETYPE type, uint32_t min
     span.baseVertex = state_.baseVertexIndex;
     span.minIndex = minIndex;
     span.maxIndex = minIndex + vertexCount - 1;
-    const HRESULT hr = fixedFunction_->draw(state_, *vertices, span);
-    noteTriangles(primitiveCount);
-    return hr;
+    return drawSpan(*vertices, span);
 }
 
 HRESULT GlRenderDevice::drawSpriteQuads(Texture* texture, const SpriteVertex* vertices,

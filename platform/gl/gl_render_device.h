@@ -89,6 +89,8 @@ private:
     // read or present, which resolve it into the back buffer.
     GLuint sceneTarget() const { return sceneInSamples_ ? sampledFramebuffer_ : framebuffer_; }
     void resolveScene();
+    // Draws a span of the stream into the 3D pass's target with the recorded state.
+    HRESULT drawSpan(GlVertexBuffer& stream, const GlDrawSpan& span);
     void noteTriangles(uint32_t count);
     void flushTriangles();
     // Draws the sprite quads held back, before anything that must see them.

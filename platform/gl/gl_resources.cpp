@@ -5,6 +5,20 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/buffer_bytes.h"
+
+namespace {
+// Binds the buffer `*name` (made on first use) to `target`, uploading `bytes` when they changed.
+void bindBytes(GLenum target, GLuint* name, bool* dirty, const std::vector<uint8_t>& bytes) {
+    if (!*name) glGenBuffers(1, name);
+    glBindBuffer(target, *name);
+    if (*dirty) {
+        glBufferData(target, static_cast<GLsizeiptr>(bytes.size()), bytes.data(), GL_STATIC_DRAW);
+        *dirty = false;
+    }
+}
+}  // namespace
+
 GlTexture::GlTexture(int width, int height, D3DFORMAT format, std::shared_ptr<GlBindings> bindings)
     : bindings_(std::move(bindings)),
       width_(width),
@@ -96,11 +110,10 @@ GlVertexBuffer::~GlVertexBuffer() {
 }
 
 HRESULT GlVertexBuffer::lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t) {
-    if (!data || locked_ || offset > bytes_.size()) return D3DERR_INVALIDCALL;
-    if (size != 0 && size > bytes_.size() - offset) return D3DERR_INVALIDCALL;
-    *data = bytes_.data() + offset;
-    locked_ = true;
-    return D3D_OK;
+    if (locked_) return D3DERR_INVALIDCALL;
+    const HRESULT hr = lockBytes(bytes_, offset, size, data);
+    locked_ = hr == D3D_OK;
+    return hr;
 }
 
 HRESULT GlVertexBuffer::unlock() {
@@ -126,13 +139,7 @@ int GlVertexBuffer::highestPaletteIndex(uint32_t stride, uint32_t offset) {
 }
 
 void GlVertexBuffer::bind() {
-    if (!name_) glGenBuffers(1, &name_);
-    glBindBuffer(GL_ARRAY_BUFFER, name_);
-    if (dirty_) {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes_.size()), bytes_.data(),
-                     GL_STATIC_DRAW);
-        dirty_ = false;
-    }
+    bindBytes(GL_ARRAY_BUFFER, &name_, &dirty_, bytes_);
 }
 
 GlIndexBuffer::GlIndexBuffer(uint32_t length, D3DFORMAT format,
@@ -148,11 +155,10 @@ GlIndexBuffer::~GlIndexBuffer() {
 }
 
 HRESULT GlIndexBuffer::lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t) {
-    if (!data || locked_ || offset > bytes_.size()) return D3DERR_INVALIDCALL;
-    if (size != 0 && size > bytes_.size() - offset) return D3DERR_INVALIDCALL;
-    *data = bytes_.data() + offset;
-    locked_ = true;
-    return D3D_OK;
+    if (locked_) return D3DERR_INVALIDCALL;
+    const HRESULT hr = lockBytes(bytes_, offset, size, data);
+    locked_ = hr == D3D_OK;
+    return hr;
 }
 
 HRESULT GlIndexBuffer::unlock() {
@@ -185,11 +191,5 @@ uint32_t GlIndexBuffer::highestIndex() {
 }
 
 void GlIndexBuffer::bind() {
-    if (!name_) glGenBuffers(1, &name_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name_);
-    if (dirty_) {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes_.size()),
-                     bytes_.data(), GL_STATIC_DRAW);
-        dirty_ = false;
-    }
+    bindBytes(GL_ELEMENT_ARRAY_BUFFER, &name_, &dirty_, bytes_);
 }

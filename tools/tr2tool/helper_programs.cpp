@@ -1,6 +1,8 @@
 // Starting the helper program that runs a command in the tool's place.
 #include "tools/tr2tool/helper_programs.h"
 
+#include "platform/private_folders.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,12 +20,7 @@ namespace fs = std::filesystem;
 // Replaces the process with the command's helper, given the command's name and arguments; returns
 // only when that cannot be done, after saying why.
 void execHelper(const ToolCommand& command, std::vector<char*> args) {
-    std::error_code error;
-    const fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path();
-    // The build tree keeps the helpers in a folder beside the tool; an installed tool finds them
-    // where the install put them, relative to itself.
-    const fs::path folders[] = {folder / TR2TOOL_HELPERS_IN_BUILD,
-                                (folder / TR2TOOL_HELPERS_FROM_BIN).lexically_normal()};
+    const auto folders = privateFolders();
     args.insert(args.begin(), nullptr);
     args.push_back(nullptr);
     for (const fs::path& f : folders) {

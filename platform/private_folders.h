@@ -1,0 +1,9 @@
+// Where the programs find the helper programs and modules that only they start.
+#pragma once
+
+#include <array>
+#include <filesystem>
+
+// Beside the running program in the build tree, then where the install put them relative to
+// the program; in that order.
+std::array<std::filesystem::path, 2> privateFolders();
