@@ -59,16 +59,6 @@ for psd in setup.psd; do
 done
 layer_place() { awk -v n="$2" '$2 == n { print $3, $4, $5, $6; exit }' "layers_$1.txt"; }
 
-shots=0
-screenshot() {
-  xdotool key Print
-  for _ in $(seq 1 50); do
-    [ "$(ls screenshot/*.bmp 2>/dev/null | wc -l)" -gt "$shots" ] && break
-    sleep 0.1
-  done
-  shots=$(ls screenshot/*.bmp 2>/dev/null | wc -l)
-  ls -t screenshot/*.bmp | head -n 1
-}
 # Green pixels of the hat in the 3D view (left of the item window).
 green() {
   python3 - "$1" <<'PY'

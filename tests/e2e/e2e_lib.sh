@@ -64,36 +64,52 @@ wait_for() {  # SECONDS COMMAND... (whole seconds)
   done
 }
 
-# Print Screen in the focused game window; prints the new file's name once the game wrote it.
-shots=0
+# Print Screen in the focused game window; prints the new file's name once the game has written
+# all of it. The count to wait past is taken here, not kept between calls: callers run this in
+# command substitutions, whose variables do not come back. A game still starting up does not see
+# the key yet, so it is pressed again every 5 seconds, as a player would.
 screenshot() {
+  local before now end=$(( $(date +%s) + 60 )) again newest
+  before=$(ls screenshot/*.bmp 2>/dev/null | wc -l)
   xdotool key Print
-  local end=$(( $(date +%s) + 60 )) n
+  again=$(( $(date +%s) + 5 ))
   while :; do
-    n=$(ls screenshot/*.bmp 2>/dev/null | wc -l)
-    [ "$n" -gt "$shots" ] && break
+    now=$(date +%s)
+    [ "$now" -lt "$again" ] || { xdotool key Print; again=$(( now + 5 )); }
+    if [ "$(ls screenshot/*.bmp 2>/dev/null | wc -l)" -gt "$before" ]; then
+      newest=$(ls -t screenshot/*.bmp | head -n 1)
+      bmp_complete "$newest" && { echo "$newest"; return 0; }
+    fi
     [ "$(date +%s)" -lt "$end" ] || { echo "no screenshot came" >&2; return 1; }
     sleep 0.1
   done
-  shots=$n
-  ls -t screenshot/*.bmp | head -n 1
 }
+# Whether a BMP file has as many bytes as its header says.
+bmp_complete() {
+  local size; size=$(stat -c %s "$1" 2>/dev/null) || return 1
+  [ "$size" -ge 54 ] && [ "$size" = "$(od -An -tu4 -j2 -N4 "$1" | tr -d ' ')" ]
+}
+# How many pixels differ between two screenshots in the rectangles X0 Y0 X1 Y1 ... (all of it
+# when none are given); -1 when their sizes differ.
+pixels_changed() { python3 "$e2e_dir/bmp_changed.py" "$@"; }
 
-# Takes screenshots until two in a row, at least a second apart, differ in fewer than LIMIT bytes
-# (default 2000): a camera path or a glide has come to rest. Prints the last one.
-wait_still() {  # SECONDS [LIMIT]
-  local end=$(( $(date +%s) + $1 )) limit=${2:-2000} last next
+# Takes screenshots until two in a row, at least a second apart, differ in fewer than LIMIT
+# pixels (default 2000) within the rectangles (default all of it): a camera path or a glide has
+# come to rest. Prints the last one. When it gives up, says on stderr what each pair differed in.
+wait_still() {  # SECONDS [LIMIT [X0 Y0 X1 Y1]...]
+  local end=$(( $(date +%s) + $1 )) limit=${2:-2000} last next n counts=""
+  shift; [ $# -gt 0 ] && shift
   last=$(screenshot) || return 1
   while :; do
     sleep 1
     next=$(screenshot) || return 1
-    if python3 - "$last" "$next" "$limit" <<'PY'
-import sys
-a, b = (open(f, "rb").read() for f in sys.argv[1:3])
-sys.exit(0 if len(a) == len(b) and sum(x != y for x, y in zip(a[54:], b[54:])) < int(sys.argv[3]) else 1)
-PY
-    then echo "$next"; return 0; fi
-    [ "$(date +%s)" -lt "$end" ] || return 1
+    n=$(pixels_changed "$last" "$next" "$@")
+    [ "$n" -ge 0 ] && [ "$n" -lt "$limit" ] && { echo "$next"; return 0; }
+    counts="$counts $n"
+    [ "$(date +%s)" -lt "$end" ] || {
+      echo "no rest: pixels changed between screenshots:$counts (limit $limit; last $last, $next)" >&2
+      return 1
+    }
     last=$next
   done
 }

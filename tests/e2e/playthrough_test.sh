@@ -72,12 +72,11 @@ keep() {  # NAME SCREENSHOT
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 shows() { is_colour "$(screenshot)" "$@"; }
 hidden() { ! shows "$@"; }
-changed_from() {  # SCREENSHOT: a new screenshot differs from it in many places
-  python3 - "$1" "$(screenshot)" <<'PY'
-import sys
-a, b = (open(f, "rb").read() for f in sys.argv[1:3])
-sys.exit(0 if sum(x != y for x, y in zip(a[54:], b[54:])) > 30000 else 1)
-PY
+# The stage behind her at both sides of the close-up, below the gauges and above the message
+# window: her idle motion and blinks leave it alone, a moving camera changes all of it.
+backdrop="0 90 230 420 580 90 800 420"
+backdrop_changed_from() {  # SCREENSHOT: a new screenshot differs from it in much of the backdrop
+  [ "$(pixels_changed "$1" "$(screenshot)" $backdrop)" -gt 30000 ]
 }
 ended() { ! kill -0 "$pid" 2>/dev/null; }
 click_until_ended() { click 400 500; wait_for 2 ended; }
@@ -95,8 +94,6 @@ read -r win_px win_py window_colour < <(opaque_point inter.psd window) || fail "
 window_x=$((win_x + win_px)); window_y=$((win_y + win_py))
 item_x=$(( (800 - item_w) / 2 + item_px ))
 pitch=$((item_h + 16))
-# Two screenshots of a scene at rest differ by the heroine's idle motion and blinks alone.
-still_limit=20000
 
 echo "== title"
 "$tr2" -window >tr2.out 2>tr2.err &
@@ -122,11 +119,11 @@ keep scene "$(ls -t screenshot/*.bmp | head -n 1)"
 
 echo "== camera drag"
 # The page's camera path ends and holds; only then does a drag move the camera.
-before=$(wait_still 60 "$still_limit") || fail "the page's camera path did not come to rest"
+before=$(wait_still 60 500 $backdrop) || fail "the page's camera path did not come to rest"
 xdotool mousemove --window "$wid" 650 250 mousedown 1
 for x in $(seq 630 -20 350); do xdotool mousemove --window "$wid" "$x" 250; done
 xdotool mouseup 1
-wait_for 30 changed_from "$before" || fail "the camera drag changed nothing on screen"
+wait_for 30 backdrop_changed_from "$before" || fail "the camera drag changed nothing on screen"
 
 echo "== a choice by mouse"
 choice_y=$(( (600 - pitch * 3) / 2 ))
@@ -212,7 +209,7 @@ wait_wide() {  # X Y RRGGBB: design coordinates, for up to 60 s
   done
   return 1
 }
-rm -f screenshot/*.bmp; shots=0
+rm -f screenshot/*.bmp
 "$tr2" -1280x720 >tr2.out 2>tr2.err &
 pid=$!
 wid=$(wait_window) || fail "no window appeared at 1280x720"
@@ -221,7 +218,10 @@ wait_wide "$item_x" $((title_y + item_py)) "$item_colour" || fail "no title menu
 keep title-16x9 "$(ls -t screenshot/*.bmp | head -n 1)"
 click "$(wide_x 400)" "$(wide_y $((title_y + item_h / 2)))"   # はじめから
 wait_wide "$window_x" "$window_y" "$window_colour" || fail "no message window at 1280x720"
-shot=$(wait_still 60 "$still_limit") || fail "the page's camera path did not come to rest at 1280x720"
+# The backdrop's rectangles in screen pixels.
+wide_backdrop=$(set -- $backdrop; while [ $# -gt 0 ]; do
+  echo "$(wide_x "$1") $(wide_y "$2") $(wide_x "$3") $(wide_y "$4")"; shift 4; done)
+shot=$(wait_still 60 500 $wide_backdrop) || fail "the page's camera path did not come to rest at 1280x720"
 keep scene-16x9 "$shot"
 kill "$pid"; wait "$pid" 2>/dev/null || true
 pid=""
