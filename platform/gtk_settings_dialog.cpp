@@ -35,11 +35,23 @@ struct View {
     int selected = -1;
     int grabTries = 0;    // attempts left to take the pointer and keyboard for the open list
     guint grabRetry = 0;  // the timeout that tries again, while one is pending
+    bool (*quitRequested)() = nullptr;
+    guint quitCheck = 0;  // the timeout that asks it, while one is pending
 };
 
 void finish(View* view, SettingsDialogOutcome outcome) {
     view->outcome = outcome;
     g_main_loop_quit(view->loop);
+}
+
+// SIGTERM and the like reach the host's event queue, which nobody reads while the dialog runs:
+// look there, and close as cancelled so that the program ends as it was asked to.
+gboolean checkQuit(gpointer data) {
+    auto* view = static_cast<View*>(data);
+    if (!view->quitRequested()) return G_SOURCE_CONTINUE;
+    view->quitCheck = 0;
+    finish(view, SettingsDialogOutcome::cancelled);
+    return G_SOURCE_REMOVE;
 }
 
 void select(View* view, int index) {
@@ -449,7 +461,8 @@ bool startGtk() {
 }
 }  // namespace
 
-extern "C" SettingsDialogOutcome tr2RunSettingsDialog(SettingsDialogValues& values) {
+extern "C" SettingsDialogOutcome tr2RunSettingsDialog(SettingsDialogValues& values,
+                                                      bool (*quitRequested)()) {
     UserLocale locale;
     if (!startGtk()) return SettingsDialogOutcome::unavailable;
 
@@ -460,7 +473,10 @@ extern "C" SettingsDialogOutcome tr2RunSettingsDialog(SettingsDialogValues& valu
     build(&view);
     gtk_widget_show_all(view.window);
     gtk_widget_grab_focus(view.start);
+    view.quitRequested = quitRequested;
+    if (quitRequested) view.quitCheck = g_timeout_add(100, checkQuit, &view);
     g_main_loop_run(view.loop);
+    if (view.quitCheck) g_source_remove(view.quitCheck);
 
     // The dialog is gone from the screen before the game's window appears.
     closeList(&view);

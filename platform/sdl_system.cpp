@@ -45,6 +45,12 @@ bool videoAvailable() {
     return true;
 }
 
+bool quitRequested() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
+
 DisplayMode desktopMode() {
     DisplayMode result;
     SDL_DisplayMode mode;

@@ -9,11 +9,12 @@
 #include "platform/message_box.h"
 #include "platform/private_folders.h"
 #include "platform/settings_dialog_view.h"
+#include "platform/system.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-using Entry = SettingsDialogOutcome (*)(SettingsDialogValues&);
+using Entry = SettingsDialogOutcome (*)(SettingsDialogValues&, bool (*)());
 
 // The module lies in the private folders. It stays loaded: GTK cannot be unloaded.
 Entry loadModule() {
@@ -40,5 +41,5 @@ Entry loadModule() {
 SettingsDialogOutcome runSettingsDialog(SettingsDialogValues& values) {
     if (!dialogsWanted()) return SettingsDialogOutcome::unavailable;
     static const Entry entry = loadModule();
-    return entry ? entry(values) : SettingsDialogOutcome::unavailable;
+    return entry ? entry(values, quitRequested) : SettingsDialogOutcome::unavailable;
 }

@@ -27,10 +27,13 @@ enum class SettingsDialogOutcome {
     cancelled,    // 中止, Escape or the close box: `values` are unchanged
 };
 
-// Shows the modal dialog and returns when the player has closed it. The GTK window lives in a
-// module loaded on the first call, so that starting with options never loads GTK; `unavailable`
-// when the module cannot be loaded (said on stderr).
+// Shows the modal dialog and returns when the player has closed it, or `cancelled` when the
+// program is asked to end meanwhile (SIGTERM). The GTK window lives in a module loaded on the
+// first call, so that starting with options never loads GTK; `unavailable` when the module
+// cannot be loaded (said on stderr).
 SettingsDialogOutcome runSettingsDialog(SettingsDialogValues& values);
 
-// The module's entry point, which runSettingsDialog looks up.
-extern "C" SettingsDialogOutcome tr2RunSettingsDialog(SettingsDialogValues& values);
+// The module's entry point, which runSettingsDialog looks up. The dialog asks `quitRequested`
+// a few times a second and closes as cancelled once it answers true.
+extern "C" SettingsDialogOutcome tr2RunSettingsDialog(SettingsDialogValues& values,
+                                                      bool (*quitRequested)());

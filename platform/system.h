@@ -28,6 +28,9 @@ struct DisplayMode {
 
 // Starts the video subsystem if needed; false when there is no display.
 bool videoAvailable();
+// Whether the program was asked to end (SIGTERM, SIGINT, the session ending) while no window
+// of its own reads its messages; the request stays queued for the window that comes next.
+bool quitRequested();
 // The desktop's whole size (the screen) and the area a window may use.
 DisplayMode desktopMode();
 void usableDesktopArea(int* width, int* height);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end: the settings dialog of a start without keywords, under Xvfb, driven by the keyboard
-# (開始 with changed values, 開始 into the game, 中止, Escape, the close box, no display, no GTK
-# module).
+# (開始 with changed values, 開始 into the game, 中止, Escape, the close box, SIGTERM, no display,
+# no GTK module).
 # usage: settings_dialog_test.sh TR2 CLOSE_WINDOW WORK_FOLDER FONT_ARCHIVE MAKE_TEST_ADDONS
 set -euo pipefail
 
@@ -136,12 +136,14 @@ wait_exit "$pid"
 [ "$code" = 0 ] || fail "中止 ended the program with $code"
 no_game_window || fail "中止 left a game window"
 
-for how in Escape "close box"; do
+# SIGTERM, as at the end of a session: the program must not wait for the player.
+for how in Escape "close box" SIGTERM; do
   echo "== $how cancels: exit 0, nothing stored"
   open_dialog print
   case $how in
     Escape) xdotool key Escape ;;
     "close box") "$close_window" "$dialog" ;;
+    SIGTERM) kill -TERM "$pid" ;;
   esac
   wait_exit "$pid"
   [ "$code" = 0 ] || fail "$how ended the program with $code"
