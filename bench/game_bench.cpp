@@ -148,8 +148,9 @@ void BM_DemoSceneFrame1024x768(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoSceneFrame1024x768)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same scene, alternately flushing the 3D pass only before the 2D pass and also every
-// `range(0)` triangles: whether the rasteriser threads starting early on the pixels pays.
+// The same scene, alternately without flushes in the frame (the default) and flushing the 3D
+// pass every `range(0)` triangles and before the 2D pass: what the rasteriser threads starting
+// early on the pixels would win. The game leaves it off (see GlRenderDevice::flushTriangles_).
 void BM_DemoSceneFlushes(benchmark::State& state) {
     if (!demoAddOnsHere(state)) return;
     BenchDevice bench(1024, 768);

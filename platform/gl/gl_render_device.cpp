@@ -87,6 +87,7 @@ void GlRenderDevice::deleteTargets() {
 }
 
 void GlRenderDevice::noteTriangles(uint32_t count) {
+    if (flushTriangles_ == UINT32_MAX) return;
     pendingTriangles_ += count;
     if (pendingTriangles_ >= flushTriangles_) flushTriangles();
 }
@@ -347,7 +348,8 @@ HRESULT GlRenderDevice::drawSpriteQuads(Texture* texture, const SpriteVertex* ve
     if (quadCount == 0) return D3D_OK;
     makeCurrent();
     resolveScene();
-    // The 3D pass is done: its pixels can be drawn while the 2D pass is put together.
+    // With flushes on, the 3D pass is done: its pixels can be drawn while the 2D pass is put
+    // together.
     if (pendingTriangles_ > 0) flushTriangles();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     auto& glTexture = static_cast<GlTexture&>(*texture);

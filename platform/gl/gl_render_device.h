@@ -68,8 +68,12 @@ public:
     // Waits until everything drawn so far is finished (for timing a frame to its end).
     void finish();
 
-    // Flushes the 3D pass every `count` triangles (0: only before the 2D pass), for measuring.
-    void setFlushTriangles(uint32_t count) { flushTriangles_ = count ? count : UINT32_MAX; }
+    // Flushes the 3D pass every `count` triangles and before the 2D pass (0: never; the
+    // default), for measuring.
+    void setFlushTriangles(uint32_t count) {
+        flushTriangles_ = count ? count : UINT32_MAX;
+        pendingTriangles_ = 0;
+    }
 
     // Drawing with or without the shortcuts that leave the picture unchanged (benchmarks).
     void setShortcuts(bool on) {
@@ -113,9 +117,12 @@ private:
     std::unique_ptr<GlSpriteBatch> spriteBatch_;
     std::unique_ptr<GlFixedFunction> fixedFunction_;
     bool inScene_ = false;
-    // Triangles sent since the last flush, and how many make a flush.
+    // Triangles sent since the last flush, and how many make a flush. No flushes by default:
+    // Mesa's llvmpipe (22.3 at least) may recycle a finished batch while its last thread is still
+    // signalling that batch's fence, which corrupts the heap. Every flush is one more batch and
+    // one more chance of that, for a gain lost in the noise (BM_DemoSceneFlushes).
     uint32_t pendingTriangles_ = 0;
-    uint32_t flushTriangles_ = 4096;
+    uint32_t flushTriangles_ = UINT32_MAX;
     bool hasResetStatus_ = false;  // glGetGraphicsResetStatus can tell a lost context
     GlFramePacer pacer_;
 };
