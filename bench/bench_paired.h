@@ -56,10 +56,10 @@ inline double threadCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-// Each iteration runs `frame` twice, `turn(device, false)` then `turn(device, true)` before
-// each, each timed to the end of its
-// rendering. Reports before_ms, after_ms and ratio = before / after, and the
-// calling thread's CPU time per frame both ways (before_cpu_ms, after_cpu_ms).
+// Each iteration runs `frame` twice, after `turn(device, false)` and then after
+// `turn(device, true)`, each timed to the end of its rendering. Reports before_ms, after_ms and
+// ratio = before / after, and the calling thread's CPU time per frame both ways (before_cpu_ms,
+// after_cpu_ms).
 template <class Frame, class Switch>
 void runPairedFrames(benchmark::State& state, RenderDevice* device, Frame&& frame,
                      Switch&& turn) {

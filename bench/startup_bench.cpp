@@ -77,36 +77,49 @@ double secondsToFirstFrame(const char* program, const RunFolder& folder, std::st
     return seconds;
 }
 
+// Each iteration times `seconds(ours)`, the seconds a run of our build took (negative when it
+// failed: `failure` then names what went wrong); with `before` naming an earlier build, that one
+// runs first in each iteration and before_ms and before/ours are given. Returns our total.
+template <class Seconds>
+double timeAgainstBefore(benchmark::State& state, const char* before, const char* ours,
+                         const std::string& failure, Seconds&& seconds) {
+    double oursTotal = 0, beforeTotal = 0;
+    for (auto _ : state) {
+        if (before) {
+            const double s = seconds(before);
+            if (s < 0) {
+                state.SkipWithError(("the earlier " + failure).c_str());
+                break;
+            }
+            beforeTotal += s;
+        }
+        const double s = seconds(ours);
+        if (s < 0) {
+            state.SkipWithError(failure.c_str());
+            break;
+        }
+        oursTotal += s;
+        state.SetIterationTime(s);
+    }
+    if (before && oursTotal > 0) {
+        state.counters["before_ms"] = beforeTotal / double(state.iterations()) * 1e3;
+        state.counters["before/ours"] = beforeTotal / oursTotal;
+    }
+    return oursTotal;
+}
+
 // The iteration time is ours; with TR2_BEFORE naming an earlier build of tr2 (one that has the
 // start-up report), that build starts before ours in each iteration and the ratio is printed.
 void BM_StartToFirstFrame(benchmark::State& state) {
     const RunFolder folder(int(state.range(0)));
     const char* before = std::getenv("TR2_BEFORE");
     std::string report, beforeReport;
-    double oursTotal = 0, beforeTotal = 0;
-    for (auto _ : state) {
-        if (before) {
-            const double seconds = secondsToFirstFrame(before, folder, &beforeReport);
-            if (seconds < 0) {
-                state.SkipWithError("the earlier tr2 did not show a first frame");
-                break;
-            }
-            beforeTotal += seconds;
-        }
-        const double seconds = secondsToFirstFrame(TR2_PATH, folder, &report);
-        if (seconds < 0) {
-            state.SkipWithError("tr2 did not show a first frame");
-            break;
-        }
-        oursTotal += seconds;
-        state.SetIterationTime(seconds);
-    }
+    const double oursTotal = timeAgainstBefore(
+        state, before, TR2_PATH, "tr2 did not show a first frame", [&](const char* program) {
+            return secondsToFirstFrame(program, folder, program == before ? &beforeReport : &report);
+        });
     const double n = double(state.iterations());
     state.counters["goal_500ms/ours"] = oursTotal > 0 ? 0.5 * n / oursTotal : 0;
-    if (before && oursTotal > 0) {
-        state.counters["before_ms"] = beforeTotal / n * 1e3;
-        state.counters["before/ours"] = beforeTotal / oursTotal;
-    }
     // The stages of the last start, to see where the time goes.
     state.SetLabel(report);
     if (before)
@@ -135,6 +148,7 @@ void BM_LoadFont(benchmark::State& state) {
     fs::current_path(previous);
 }
 BENCHMARK(BM_LoadFont)->Unit(benchmark::kMillisecond);
+
 // Runs `program args...` in `folder` with its output thrown away; the seconds until it ended, or
 // -1 when it failed.
 double secondsToRun(const char* program, const std::vector<std::string>& args,
@@ -171,31 +185,9 @@ void BM_ToolStart(benchmark::State& state) {
     const std::vector<std::string> args =
         state.range(0) == 0 ? std::vector<std::string>{"--help"}
                             : std::vector<std::string>{"cat", "small.txt"};
-    const char* before = std::getenv("TR2TOOL_BEFORE");
-    double oursTotal = 0, beforeTotal = 0;
-    for (auto _ : state) {
-        if (before) {
-            const double seconds = secondsToRun(before, args, folder);
-            if (seconds < 0) {
-                state.SkipWithError("the earlier tr2tool failed");
-                break;
-            }
-            beforeTotal += seconds;
-        }
-        const double seconds = secondsToRun(TR2TOOL_PATH, args, folder);
-        if (seconds < 0) {
-            state.SkipWithError("tr2tool failed");
-            break;
-        }
-        oursTotal += seconds;
-        state.SetIterationTime(seconds);
-    }
+    timeAgainstBefore(state, std::getenv("TR2TOOL_BEFORE"), TR2TOOL_PATH, "tr2tool failed",
+                      [&](const char* program) { return secondsToRun(program, args, folder); });
     fs::remove_all(folder);
-    const double n = double(state.iterations());
-    if (before && oursTotal > 0) {
-        state.counters["before_ms"] = beforeTotal / n * 1e3;
-        state.counters["before/ours"] = beforeTotal / oursTotal;
-    }
     state.SetLabel(state.range(0) == 0 ? "tr2tool --help" : "tr2tool cat small.txt");
 }
 BENCHMARK(BM_ToolStart)

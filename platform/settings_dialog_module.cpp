@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "platform/message_box.h"
 #include "platform/private_folders.h"
@@ -18,21 +17,18 @@ using Entry = SettingsDialogOutcome (*)(SettingsDialogValues&, bool (*)());
 
 // The module lies in the private folders. It stays loaded: GTK cannot be unloaded.
 Entry loadModule() {
-    std::error_code error;
-    const auto folders = privateFolders();
     std::string failure;
-    for (const fs::path& f : folders) {
-        const fs::path path = f / TR2_SETTINGS_DIALOG_MODULE;
-        if (!fs::exists(path, error)) continue;
+    const fs::path path = findPrivateFile(TR2_SETTINGS_DIALOG_MODULE);
+    if (path.empty()) {
+        const auto folders = privateFolders();
+        failure = std::string(TR2_SETTINGS_DIALOG_MODULE) + " is in neither " + folders[0].string() +
+                  " nor " + folders[1].string();
+    } else {
         void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         void* entry = module ? dlsym(module, "tr2RunSettingsDialog") : nullptr;
         if (entry) return reinterpret_cast<Entry>(entry);
         failure = dlerror();
-        break;
     }
-    if (failure.empty())
-        failure = std::string(TR2_SETTINGS_DIALOG_MODULE) + " is in neither " + folders[0].string() +
-                  " nor " + folders[1].string();
     std::fprintf(stderr, "tr2: cannot load the settings dialog: %s\n", failure.c_str());
     return nullptr;
 }

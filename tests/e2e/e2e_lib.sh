@@ -114,6 +114,17 @@ wait_still() {  # SECONDS [LIMIT [X0 Y0 X1 Y1]...]
   done
 }
 
+# An installed tr2tool starts each of its helper programs: a command of each, without its
+# arguments, gives that command's usage and exit code 2.
+tool_helpers_start() {  # TR2TOOL
+  local command code
+  for command in render import font-build; do
+    code=0; "$1" "$command" >tool.out 2>tool.err || code=$?
+    [ "$code" = 2 ] && grep -q "^usage: tr2tool $command" tool.err ||
+      fail "$command through its helper: exit $code, $(cat tool.err)"
+  done
+}
+
 # A failed check: says why with the end of the game's stderr, and leaves no game ($pid) behind to
 # hold the test runner's output open.
 pid=""

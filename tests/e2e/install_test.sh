@@ -65,12 +65,8 @@ TR2_PRINT_SETTINGS=1 "$prefix/bin/tr2" >dialog.out 2>dialog.err &
 pid=$!
 dialog_shown() { xdotool search --onlyvisible --name "^Tavrel 2 - 設定$" >/dev/null 2>&1; }
 wait_for 30 dialog_shown || fail "no settings dialog: $(cat dialog.err)"
-# The dialog is up: the module loaded. (The game ends on SIGTERM only once it runs.)
+# The dialog is up: the module loaded.
 kill -KILL "$pid"; wait "$pid" 2>/dev/null || true
-for command in render import font-build; do
-  code=0; "$prefix/bin/tr2tool" "$command" >tool.out 2>tool.err || code=$?
-  [ "$code" = 2 ] && grep -q "^usage: tr2tool $command" tool.err ||
-    fail "$command through its helper: exit $code, $(cat tool.err)"
-done
+tool_helpers_start "$prefix/bin/tr2tool"
 
 echo "PASS"

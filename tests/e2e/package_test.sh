@@ -113,11 +113,7 @@ grep -q "first frame" launch.out || fail "no first frame: $(cat launch.out launc
 saved=$(md5sum <"$data/tr2state.dat")
 
 echo "== the installed tool starts its helpers"
-for command in render import font-build; do
-  code=0; "$root/usr/bin/tr2tool" "$command" >tool.out 2>tool.err || code=$?
-  [ "$code" = 2 ] && grep -q "^usage: tr2tool $command" tool.err ||
-    fail "$command through its helper: exit $code, $(cat tool.err)"
-done
+tool_helpers_start "$root/usr/bin/tr2tool"
 
 echo "== removing the package leaves the player's saves"
 dpkg --root="$root" --log=/dev/null --purge tr2 >dpkg.txt 2>&1 || { cat dpkg.txt; fail "dpkg --purge"; }

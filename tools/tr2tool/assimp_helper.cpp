@@ -2,9 +2,6 @@
 #include "tools/tr2tool/command.h"
 #include "tools/tr2tool/helper_commands.h"
 
-extern const ToolCommand kImportCommand;
-extern const ToolCommand kExportCommand;
-
 const std::vector<HelperCommand>& helperCommands() {
     static const std::vector<HelperCommand> commands = {
         {&kImportCommand, runImportCommand},

@@ -23,6 +23,9 @@ struct ToolCommand {
 // The commands, in the order `tr2tool --help` lists them.
 const std::vector<const ToolCommand*>& toolCommands();
 
+// Whether the arguments after a command's name ask for its usage (--help or -h first).
+bool asksForHelp(const std::vector<std::string>& args);
+
 // Runs `command` with the arguments after its name: --help or -h prints its usage, and the usage
 // follows on stderr when it returns kToolUsage. Returns the exit code.
 int runToolCommand(const ToolCommand& command, const std::vector<std::string>& args);

@@ -19,8 +19,9 @@ int fail(const std::string& file, const std::string& why) {
         std::fprintf(stderr, "tr2tool export: %s: %s\n", file.c_str(), why.c_str());
     return kToolFailure;
 }
+}  // namespace
 
-int runExport(const std::vector<std::string>& args) {
+int runExportCommand(const std::vector<std::string>& args) {
     std::vector<std::string> plain, motions;
     std::string skeleton;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -66,6 +67,3 @@ int runExport(const std::vector<std::string>& args) {
                 exported.size());
     return kToolOk;
 }
-}  // namespace
-
-int runExportCommand(const std::vector<std::string>& args) { return runExport(args); }

@@ -60,8 +60,9 @@ bool renderGlyph(FT_Face face, char32_t codePoint, int baseline, std::vector<uin
     }
     return true;
 }
+}  // namespace
 
-int run(const std::vector<std::string>& args) {
+int runFontBuildCommand(const std::vector<std::string>& args) {
     if (args.size() != 2) return kToolUsage;
     FT_Library library;
     if (FT_Init_FreeType(&library)) {
@@ -111,6 +112,3 @@ int run(const std::vector<std::string>& args) {
                 kGlyphSize, kGlyphSize, lacking);
     return kToolOk;
 }
-}  // namespace
-
-int runFontBuildCommand(const std::vector<std::string>& args) { return run(args); }

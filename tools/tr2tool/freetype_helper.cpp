@@ -2,8 +2,6 @@
 #include "tools/tr2tool/command.h"
 #include "tools/tr2tool/helper_commands.h"
 
-extern const ToolCommand kFontBuildCommand;
-
 const std::vector<HelperCommand>& helperCommands() {
     static const std::vector<HelperCommand> commands = {
         {&kFontBuildCommand, runFontBuildCommand},

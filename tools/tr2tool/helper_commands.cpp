@@ -1,6 +1,7 @@
 // The commands that helper programs run (the tool starts without SDL, OpenGL, Assimp and
-// FreeType): their
-// names, summaries and usage texts, which the tool prints itself.
+// FreeType): their names, summaries and usage texts, which the tool prints itself.
+#include "tools/tr2tool/helper_commands.h"
+
 #include "tools/tr2tool/command.h"
 
 extern const ToolCommand kRenderCommand = {

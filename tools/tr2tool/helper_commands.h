@@ -17,9 +17,16 @@ int runExportCommand(const std::vector<std::string>& args);
 // Run by tr2tool-freetype.
 int runFontBuildCommand(const std::vector<std::string>& args);
 
-// A helper program's commands: the tool's entry of each (which has no run function) with the
-// function that runs it.
+// The tool's entries of those commands (names and texts, no run function).
 struct ToolCommand;
+extern const ToolCommand kRenderCommand;
+extern const ToolCommand kScriptRunCommand;
+extern const ToolCommand kPlayCommand;
+extern const ToolCommand kImportCommand;
+extern const ToolCommand kExportCommand;
+extern const ToolCommand kFontBuildCommand;
+
+// A helper program's commands: the tool's entry of each with the function that runs it.
 struct HelperCommand {
     const ToolCommand* command;
     int (*run)(const std::vector<std::string>& args);

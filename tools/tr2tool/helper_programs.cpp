@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -20,20 +19,19 @@ namespace fs = std::filesystem;
 // Replaces the process with the command's helper, given the command's name and arguments; returns
 // only when that cannot be done, after saying why.
 void execHelper(const ToolCommand& command, std::vector<char*> args) {
-    const auto folders = privateFolders();
-    args.insert(args.begin(), nullptr);
-    args.push_back(nullptr);
-    for (const fs::path& f : folders) {
-        const std::string path = (f / command.helper).string();
-        args[0] = const_cast<char*>(path.c_str());
-        execv(path.c_str(), args.data());
-        if (errno == ENOENT) continue;
-        std::fprintf(stderr, "tr2tool: cannot start %s for %s: %s\n", path.c_str(), command.name,
-                     std::strerror(errno));
+    const fs::path path = findPrivateFile(command.helper);
+    if (path.empty()) {
+        const auto folders = privateFolders();
+        std::fprintf(stderr,
+                     "tr2tool: %s needs the helper program %s, which is in neither %s nor %s\n",
+                     command.name, command.helper, folders[0].c_str(), folders[1].c_str());
         return;
     }
-    std::fprintf(stderr, "tr2tool: %s needs the helper program %s, which is in neither %s nor %s\n",
-                 command.name, command.helper, folders[0].c_str(), folders[1].c_str());
+    args.insert(args.begin(), const_cast<char*>(path.c_str()));
+    args.push_back(nullptr);
+    execv(path.c_str(), args.data());
+    std::fprintf(stderr, "tr2tool: cannot start %s for %s: %s\n", path.c_str(), command.name,
+                 std::strerror(errno));
 }
 }  // namespace
 

@@ -73,8 +73,9 @@ void noteTakes(const ImportArgs& a, const std::vector<std::string>& takes) {
     std::fprintf(stderr, "tr2tool import: %s: read the first of %zu takes (%s); --take picks another\n",
                  a.source.c_str(), takes.size(), list.c_str());
 }
+}  // namespace
 
-int runImport(const std::vector<std::string>& args) {
+int runImportCommand(const std::vector<std::string>& args) {
     ImportArgs a;
     if (!parse(args, &a)) return kToolUsage;
     SkeletonRef ref;
@@ -139,6 +140,3 @@ int runImport(const std::vector<std::string>& args) {
     noteTakes(a, takes);
     return kToolOk;
 }
-}  // namespace
-
-int runImportCommand(const std::vector<std::string>& args) { return runImport(args); }

@@ -57,8 +57,7 @@ int main(int argc, char** argv) {
     for (const ToolCommand* c : toolCommands()) {
         if (name != c->name) continue;
         const std::vector<std::string> args(argv + 2, argv + argc);
-        const bool help = !args.empty() && (args[0] == "--help" || args[0] == "-h");
-        if (c->run || help) return runToolCommand(*c, args);
+        if (c->run || asksForHelp(args)) return runToolCommand(*c, args);
         return runInHelper(*c, argc, argv);
     }
     std::fprintf(stderr, "tr2tool: unknown command '%s'\n\n", name.c_str());

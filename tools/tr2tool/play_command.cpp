@@ -67,8 +67,9 @@ std::string playProblem(const std::string& name) {
                std::to_string(probe.rate()) + " Hz, which the player cannot play";
     return {};
 }
+}  // namespace
 
-int runPlay(const std::vector<std::string>& args) {
+int runPlayCommand(const std::vector<std::string>& args) {
     PlayOptions o;
     if (!parseOptions(args, &o)) return kToolUsage;
     const std::string name = utf8ToCp932(o.name);
@@ -106,6 +107,3 @@ int runPlay(const std::vector<std::string>& args) {
     shutdownSound();
     return kToolOk;
 }
-}  // namespace
-
-int runPlayCommand(const std::vector<std::string>& args) { return runPlay(args); }

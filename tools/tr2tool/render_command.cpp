@@ -182,8 +182,9 @@ std::vector<uint32_t> argbPixels(const BackBufferImage& image) {
     }
     return argb;
 }
+}  // namespace
 
-int runRender(const std::vector<std::string>& args) {
+int runRenderCommand(const std::vector<std::string>& args) {
     RenderOptions o;
     if (!parseOptions(args, &o)) return kToolUsage;
     DiskFiles diskFiles;
@@ -254,6 +255,3 @@ int runRender(const std::vector<std::string>& args) {
     window.reset();
     return status;
 }
-}  // namespace
-
-int runRenderCommand(const std::vector<std::string>& args) { return runRender(args); }

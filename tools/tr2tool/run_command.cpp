@@ -3,8 +3,12 @@
 
 #include "tools/tr2tool/command.h"
 
+bool asksForHelp(const std::vector<std::string>& args) {
+    return !args.empty() && (args[0] == "--help" || args[0] == "-h");
+}
+
 int runToolCommand(const ToolCommand& command, const std::vector<std::string>& args) {
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    if (asksForHelp(args)) {
         std::fputs(command.usage, stdout);
         return kToolOk;
     }

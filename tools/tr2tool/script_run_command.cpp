@@ -130,8 +130,9 @@ bool choosable(const ScriptState& s, int index) {
     return index >= 0 && index < s.choiceCount && index < kMaxChoices &&
            s.choices[index].caption[0] != '*';
 }
+}  // namespace
 
-int run(const std::vector<std::string>& args) {
+int runScriptRunCommand(const std::vector<std::string>& args) {
     std::vector<int> choices;
     std::string player = utf8ToCp932("おにいちゃん");
     std::string heroine = utf8ToCp932("若葉");
@@ -249,6 +250,3 @@ int run(const std::vector<std::string>& args) {
     printLine("STOPPED: no end after " + std::to_string(kFrameLimit) + " frames");
     return kToolFailure;
 }
-}  // namespace
-
-int runScriptRunCommand(const std::vector<std::string>& args) { return run(args); }

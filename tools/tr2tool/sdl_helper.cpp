@@ -2,10 +2,6 @@
 #include "tools/tr2tool/command.h"
 #include "tools/tr2tool/helper_commands.h"
 
-extern const ToolCommand kRenderCommand;
-extern const ToolCommand kScriptRunCommand;
-extern const ToolCommand kPlayCommand;
-
 const std::vector<HelperCommand>& helperCommands() {
     static const std::vector<HelperCommand> commands = {
         {&kRenderCommand, runRenderCommand},
