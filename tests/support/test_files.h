@@ -11,6 +11,7 @@
 std::filesystem::path freshTestFolder();
 
 std::vector<uint8_t> readBytes(const std::filesystem::path& path);
+std::string readFileText(const std::filesystem::path& path);
 void writeBytes(const std::filesystem::path& path, const void* data, size_t size);
 void writeText(const std::filesystem::path& path, std::string_view text);
 

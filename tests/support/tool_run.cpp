@@ -14,11 +14,6 @@ std::string quoted(const std::string& s) {
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
-
-std::string text(const std::filesystem::path& path) {
-    const std::vector<uint8_t> bytes = readBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
 }  // namespace
 
 ToolRun runTool(const std::filesystem::path& folder, const std::string& arguments,
@@ -31,8 +26,8 @@ ToolRun runTool(const std::filesystem::path& folder, const std::string& argument
     ToolRun run;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = text(folder / "tool.out");
-    run.err = text(folder / "tool.err");
+    run.out = readFileText(folder / "tool.out");
+    run.err = readFileText(folder / "tool.err");
     std::filesystem::remove(folder / "tool.out");
     std::filesystem::remove(folder / "tool.err");
     return run;

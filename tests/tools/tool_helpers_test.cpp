@@ -12,11 +12,6 @@
 
 namespace {
 namespace fs = std::filesystem;
-
-std::string fileText(const fs::path& path) {
-    const std::vector<uint8_t> bytes = readBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
 }  // namespace
 
 TEST(ToolHelpers, AMissingHelperIsNamedAndHelpStillPrints) {
@@ -42,13 +37,13 @@ TEST(ToolHelpers, AMissingHelperIsNamedAndHelpStillPrints) {
             "cd '" + folder.string() + "' && alone/tr2tool " + c.arguments + " >out.txt 2>err.txt";
         const int status = std::system(run.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
-        EXPECT_EQ(fileText(folder / "out.txt"), "");
-        EXPECT_EQ(fileText(folder / "err.txt")
+        EXPECT_EQ(readFileText(folder / "out.txt"), "");
+        EXPECT_EQ(readFileText(folder / "err.txt")
                       .rfind("tr2tool: " + command + " needs the helper program " + c.helper +
                                  ", which is in neither ",
                              0),
                   0u)
-            << fileText(folder / "err.txt");
+            << readFileText(folder / "err.txt");
         EXPECT_FALSE(fs::exists(folder / "out.png"));
 
         // The usage is the tool's own: the same text as the tool with its helpers prints.
@@ -57,7 +52,7 @@ TEST(ToolHelpers, AMissingHelperIsNamedAndHelpStillPrints) {
         ASSERT_EQ(std::system(help.c_str()), 0);
         const ToolRun real = runTool(folder, command + " --help");
         EXPECT_EQ(real.code, 0);
-        EXPECT_EQ(fileText(folder / "help.txt"), real.out);
+        EXPECT_EQ(readFileText(folder / "help.txt"), real.out);
         EXPECT_EQ(real.out.rfind("usage: tr2tool " + command, 0), 0u);
     }
 }
