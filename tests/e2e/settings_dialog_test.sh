@@ -8,6 +8,9 @@ set -euo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 if [ "${1:-}" != "--inner" ]; then
   unset TR2_NO_DIALOGS TR2_PRINT_SETTINGS
+  # No accessibility bus: GTK would start one through D-Bus and keep its threads in the game
+  # after the dialog, where LeakSanitizer's exit check has been seen to crash among them.
+  export NO_AT_BRIDGE=1
   # A 1024x768 screen lists one size, 1024x768; the default 800x600 is not in the list.
   under_xvfb 1024x768 "$@"
 fi
